@@ -1,0 +1,62 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+struct TimeState {
+    double Now = 0;       // game time at the start of the frame
+    double FixedNow = 0;  // game time of the current fixed step
+    float Delta = 0;
+    float Unscaled = 0;
+    std::uint64_t Frame = 0;
+    bool InFixed = false;
+};
+TimeState& S() {
+    static TimeState s;
+    return s;
+}
+}  // namespace
+
+float Time::DeltaTime() {
+    return S().InFixed ? kFixedDeltaTime : S().Delta;
+}
+float Time::UnscaledDeltaTime() {
+    return S().Unscaled;
+}
+double Time::TimeSinceStart() {
+    return S().InFixed ? S().FixedNow : S().Now;
+}
+std::uint64_t Time::FrameCount() {
+    return S().Frame;
+}
+bool Time::InFixedStep() {
+    return S().InFixed;
+}
+double Time::FrameTime() {
+    return S().Now;
+}
+
+void Time::Reset() {
+    S() = TimeState{};
+}
+
+void Time::BeginFrame(double realDelta) {
+    auto& s = S();
+    s.Unscaled = static_cast<float>(std::max(0.0, realDelta));
+    s.Delta = std::min(s.Unscaled, kMaxDeltaTime);
+    s.Now += s.Delta;
+    ++s.Frame;
+}
+
+void Time::BeginFixedStep(double fixedTime) {
+    S().InFixed = true;
+    S().FixedNow = fixedTime;
+}
+
+void Time::EndFixedSteps() {
+    S().InFixed = false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,35 @@
+// Game time of the running scene. The frame loop advances it; everything else reads it.
+// Inside a fixed step DeltaTime() is the fixed step, as components expect there.
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+class Time {
+public:
+    /// Seconds of game time of the current frame (capped), or the fixed step inside one.
+    static float DeltaTime();
+    /// The fixed physics step: 0.02 s.
+    static float FixedDeltaTime() { return kFixedDeltaTime; }
+    /// Seconds of real time the current frame took, uncapped and unscaled.
+    static float UnscaledDeltaTime();
+    /// Game time at the start of the current frame (or of the current fixed step).
+    static double TimeSinceStart();
+    /// Number of frames begun since the scene started; the first frame is 1.
+    static std::uint64_t FrameCount();
+    /// True while fixed steps run.
+    static bool InFixedStep();
+
+    static constexpr float kFixedDeltaTime = 0.02f;
+    static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
+
+    // The frame loop's side. Not for game code.
+    static void Reset();
+    static void BeginFrame(double realDelta);
+    static void BeginFixedStep(double fixedTime);
+    static void EndFixedSteps();
+    static double FrameTime();
+};
+
+}  // namespace Engine
