@@ -1,0 +1,53 @@
+// A temporary asset root for tests: write JSON files into it and point the asset database at
+// it; everything is removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetDatabase.h"
+
+namespace TestSupport {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        _path = std::filesystem::temp_directory_path() /
+                ("brawnlane-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+    void Write(const std::string& relative, const std::string& text) const {
+        auto file = _path / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path _path;
+};
+
+class TempAssets : public TempDir {
+public:
+    TempAssets() { Engine::AssetDatabase::SetRoot(Path()); }
+    ~TempAssets() { Engine::AssetDatabase::ClearCache(); }
+    /// Writes <root>/<assetPath>.json.
+    void WriteJson(const std::string& assetPath, const nlohmann::json& j) const {
+        Write(assetPath + ".json", j.dump(2));
+        Engine::AssetDatabase::ClearCache();
+    }
+};
+
+}  // namespace TestSupport
