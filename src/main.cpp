@@ -1,1 +1,6 @@
-int main(int, char**) { return 0; }
+// Brawnlane: a runner with a barbell on its shoulders.
+#include "src/GameBoot.h"
+
+int main(int argc, char** argv) {
+    return Brawnlane::RunGame(argc, argv);
+}

@@ -1,0 +1,80 @@
+#include "engine/platform/App.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+namespace {
+App*& CurrentApp() {
+    static App* app = nullptr;
+    return app;
+}
+}  // namespace
+
+App::App(AppOptions options) : _options(std::move(options)) {
+    CurrentApp() = this;
+}
+
+App::~App() {
+    _scene.reset();
+    if (_backend) _backend->Shutdown();
+    if (CurrentApp() == this) CurrentApp() = nullptr;
+}
+
+App* App::Current() {
+    return CurrentApp();
+}
+
+int App::Run(const SceneSetup& setup) {
+    std::string error;
+    _headless = _options.Headless;
+    if (!_headless) {
+        _backend = CreateWindowBackend(error);
+        if (!_backend) {
+            Log::Error("no window: {}", error);
+            return 1;
+        }
+    } else {
+        _backend = std::make_unique<HeadlessBackend>();
+    }
+    if (!_backend->Init(_options, error)) {
+        Log::Error("cannot start: {}", error);
+        return 1;
+    }
+    _scene = std::make_unique<Scene>();
+    if (!setup(*_scene, error)) {
+        Log::Error("cannot start the game: {}", error);
+        _scene.reset();
+        return 1;
+    }
+    for (_frame = 0; _options.Frames < 0 || _frame < static_cast<std::uint64_t>(_options.Frames);) {
+        if (!_backend->BeginFrame()) break;
+        _scene->Tick(_backend->FrameDelta());
+        ++_frame;
+        const bool last = _quit || (_options.Frames >= 0 &&
+                                    _frame >= static_cast<std::uint64_t>(_options.Frames));
+        _backend->EndFrame(*_scene, last);
+        if (_quit) break;
+    }
+    _scene.reset();
+    _backend->Shutdown();
+#ifdef BRAWNLANE_DEBUG
+    ReportLeaks();
+#endif
+    return 0;
+}
+
+std::size_t ReportLeaks() {
+    const std::size_t live = ObjectRegistry::LiveCount();
+    if (live == 0) return 0;
+    Log::Warning("{} engine object(s) outlived the scene:", live);
+    std::size_t shown = 0;
+    ObjectRegistry::ForEachLive([&](const Object& o) {
+        if (shown++ < 20) Log::Warning("  leaked {}", o.Describe());
+    });
+    return live;
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+// App: runs the game's scene frame after frame on a backend (window or headless) until the
+// frame limit or a quit request, then shuts the scene down and, in debug builds, reports
+// objects that outlived it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/AppBackend.h"
+#include "engine/platform/AppOptions.h"
+
+namespace Engine {
+
+class Scene;
+
+class App {
+public:
+    using SceneSetup = std::function<bool(Scene& scene, std::string& error)>;
+
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// The running app, if any.
+    static App* Current();
+
+    /// Builds the scene with `setup` and runs it. Returns the process exit code: 0, or 1 when
+    /// the backend or the setup failed (the reason is logged).
+    int Run(const SceneSetup& setup);
+    /// Ends the loop after the current frame.
+    void Quit() { _quit = true; }
+    const AppOptions& GetOptions() const { return _options; }
+    bool IsHeadless() const { return _headless; }
+    Scene* GetScene() const { return _scene.get(); }
+    std::uint64_t GetFrameIndex() const { return _frame; }
+
+private:
+    AppOptions _options;
+    std::unique_ptr<AppBackend> _backend;
+    std::unique_ptr<Scene> _scene;
+    bool _quit = false;
+    bool _headless = true;
+    std::uint64_t _frame = 0;
+};
+
+/// Lists objects still alive (the scene is gone by then); returns how many.
+std::size_t ReportLeaks();
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/AppOptions.h"
+
+namespace Engine {
+
+int ParseCommandLine(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{"Brawnlane: run forward, stack the discs, grow strong."};
+    cli.set_version_flag("--version", "Brawnlane 0.1");
+    cli.add_flag("--headless", o.Headless,
+                 "Run without a window, 1/60 s per frame, as fast as possible");
+    cli.add_option("--frames", o.Frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    std::uint32_t seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
+    cli.add_option("--assets", o.AssetsDir,
+                   "Asset folder (default: next to the program, then the source tree)");
+    cli.add_option("--data-dir", o.DataDir,
+                   "Folder of the save store (default: $XDG_DATA_HOME/brawnlane)");
+    cli.add_option("--lang", o.Lang, "Language, e.g. zh_CN or en (default: the system's)");
+    cli.add_flag("--check-assets", o.CheckAssets, "Load every asset, print every error and exit");
+    std::string window;
+    cli.add_option("--window", window, "Window size WxH (default 540x960)")
+        ->check([](const std::string& s) -> std::string {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') &&
+                w >= 64 && h >= 64 && w <= 8192 && h <= 8192)
+                return {};
+            return "expected WIDTHxHEIGHT, each 64..8192";
+        });
+    cli.add_flag("--fullscreen", o.Fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", o.Screenshot,
+                   "Write the last frame as a PNG (use with --frames)");
+    cli.add_flag("--sandbox", o.Sandbox, "Show the renderer's sandbox scene instead of the game");
+    cli.add_option("--autoplay", o.Autoplay, "Play N levels by itself and print what happened")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
+    cli.add_flag("--verbose", o.Verbose, "Log to the console also in headless runs");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (*seedOpt) o.Seed = seed;
+    if (!window.empty()) std::sscanf(window.c_str(), "%dx%d", &o.WindowWidth, &o.WindowHeight);
+    return -1;
+}
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#include "src/GameBoot.h"
+
+#include <cstdio>
+#include <random>
+
+#include "engine/assets/AssetCheck.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ProjectSettingsAsset.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/App.h"
+#include "engine/platform/EngineTypes.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SystemLanguage.h"
+#include "src/GameTypes.h"
+
+namespace Brawnlane {
+
+using namespace Engine;
+
+bool PrepareGame(const AppOptions& options, std::string& error) {
+    Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
+    Language::SetOverride(options.Lang);
+    const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
+    if (root.empty()) return false;
+    AssetDatabase::SetRoot(root);
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    LoadErrors errors;
+    if (!LoadProjectSettings(errors)) {
+        error = "project settings: " + (errors.empty() ? "cannot load" : errors.front().ToString());
+        return false;
+    }
+    return true;
+}
+
+bool OpenSaveStore(const AppOptions& options, std::string& error) {
+    const std::filesystem::path dir =
+        options.DataDir.empty() ? Paths::DataDir() : std::filesystem::path(options.DataDir);
+    auto store = PreferenceStore::Open(dir / "prefs.sqlite3", error);
+    if (!store) return false;
+    PlayerPrefs::SetStore(std::move(store));
+    return true;
+}
+
+bool BuildGameScene(Scene& scene, std::string& error) {
+    LoadErrors errors;
+    auto tmpl = AssetDatabase::Load<Template>(kGameScenePath, &errors);
+    if (!tmpl) {
+        error =
+            errors.empty() ? std::string("cannot load the game scene") : errors.front().ToString();
+        for (const auto& e : errors)
+            Log::Error("{}", e.ToString());
+        return false;
+    }
+    Instantiate(*tmpl, nullptr, false, &scene);
+    return true;
+}
+
+int RunGame(int argc, char** argv) {
+    AppOptions options;
+    if (int rc = ParseCommandLine(argc, argv, options); rc >= 0) return rc;
+
+    std::string error;
+    if (!Log::OpenFile((Paths::StateDir() / "brawnlane.log").string(), &error))
+        Log::Warning("{}", error);
+    if (!PrepareGame(options, error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    if (options.CheckAssets) {
+        const AssetCheckReport report = CheckAllAssets();
+        for (const auto& e : report.Errors)
+            std::fprintf(stderr, "%s\n", e.ToString().c_str());
+        std::printf("%zu assets checked, %zu error(s)\n", report.Checked, report.Errors.size());
+        return report.Errors.empty() ? 0 : 1;
+    }
+    if (!OpenSaveStore(options, error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    App app(options);
+    return app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+}
+
+}  // namespace Brawnlane

@@ -1,0 +1,28 @@
+// Start-up of the game, shared by the executable and the end-to-end tests: asset root, types,
+// project settings, the save store, and the game scene.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/AppOptions.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Brawnlane {
+
+/// The asset path of the game scene template.
+inline constexpr const char* kGameScenePath = "Scenes/Game";
+
+/// Everything before the first frame that does not need a scene: random seed, language,
+/// asset root, type registration and project settings. False with a reason.
+bool PrepareGame(const Engine::AppOptions& options, std::string& error);
+/// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). False with a reason.
+bool OpenSaveStore(const Engine::AppOptions& options, std::string& error);
+/// Instantiates the game scene template into `scene`. False with a reason.
+bool BuildGameScene(Engine::Scene& scene, std::string& error);
+/// The whole program: parses the command line and runs the game or the asset check.
+int RunGame(int argc, char** argv);
+
+}  // namespace Brawnlane

@@ -1,0 +1,7 @@
+#include "src/GameTypes.h"
+
+namespace Brawnlane {
+
+void RegisterGameTypes() {}
+
+}  // namespace Brawnlane
