@@ -1,6 +1,7 @@
 #include "engine/assets/Template.h"
 
 #include <cassert>
+#include <optional>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -152,6 +153,14 @@ private:
         }
         nlohmann::json fields = c;
         fields.erase("type");
+        std::optional<bool> enabled;
+        if (auto e = fields.find("enabled"); e != fields.end()) {
+            if (e->is_boolean())
+                enabled = e->get<bool>();
+            else
+                Error(Join(path, "enabled"), "expected true or false");
+            fields.erase("enabled");
+        }
         Template::FieldLayer layer{std::move(fields), scope, _file, path};
         auto& comps = _t._nodes[node].Components;
         if (merge) {
@@ -160,10 +169,11 @@ private:
             for (auto& spec : comps)
                 if (spec.Type == type && seen-- == 0) {
                     spec.Layers.push_back(std::move(layer));
+                    if (enabled) spec.Enabled = *enabled;
                     return;
                 }
         }
-        comps.push_back(Template::ComponentSpec{type, {std::move(layer)}});
+        comps.push_back(Template::ComponentSpec{type, enabled.value_or(true), {std::move(layer)}});
     }
 
     int AddNested(const nlohmann::json& j, const std::string& path, int parent, int scope) {
@@ -360,6 +370,7 @@ GameObject* Instantiate(const Template& tmpl, Transform* parent, bool worldPosit
     for (std::size_t i = 0; i < nodes.size(); ++i)
         for (const Template::ComponentSpec& spec : nodes[i].Components) {
             Component& c = objects[i]->AttachComponent(spec.Type->CreateComponent());
+            if (!spec.Enabled) c.SetEnabled(false);
             void* self = spec.Type->ComponentSelf(&c);
             for (const Template::FieldLayer& layer : spec.Layers) {
                 ReadContext ctx = MakeContext(tmpl, layer, &errors);

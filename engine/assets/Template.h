@@ -14,7 +14,8 @@
 //         objects by path
 //     ] }
 //
-// Rotation is Euler degrees. Layer is a number or a layer name. A nested template's node may
+// Rotation is Euler degrees. Layer is a number or a layer name. A component entry may carry
+// "enabled": false to be built disabled. A nested template's node may
 // override the nested root's name, tag, layer, active flag and transform members, merge fields
 // into its components (the n-th entry of a type into the n-th component of that type; further
 // entries add components), add children, and override deeper objects by path. References are
@@ -49,6 +50,7 @@ public:
     };
     struct ComponentSpec {
         const TypeInfo* Type = nullptr;
+        bool Enabled = true;  ///< "enabled": false builds it disabled
         std::vector<FieldLayer> Layers;
     };
     struct Node {

@@ -380,7 +380,9 @@ void Scene::RunStarts() {
 void Scene::Tick(double realDelta) {
     Time::BeginFrame(realDelta);
 
-    // 1. main-thread actions and pending Starts
+    // 1. input, main-thread actions and pending Starts
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->OnFrameStart();
     MainThreadDispatcher::Drain();
     RunStarts();
 

@@ -2,7 +2,7 @@
 // holds the scene's systems (physics world, tweens, animators, renderer) and its scheduler.
 //
 // One frame (Tick):
-//   1. queued main-thread actions run; pending Starts run;
+//   1. systems' frame start (input) -> queued main-thread actions -> pending Starts;
 //   2. fixed steps, as many as the game time owes (0.02 s each):
 //      FixedUpdate on each component -> systems' fixed step (physics and its events);
 //   3. Update -> routines waiting a frame, seconds or a condition -> due timers ->
@@ -29,6 +29,8 @@ namespace Engine {
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    /// At the start of the frame, before pending Starts (input takes its frame state here).
+    virtual void OnFrameStart() {}
     /// After FixedUpdate, once per fixed step.
     virtual void OnFixedStep() {}
     /// After the timers (tweens advance here).

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 
@@ -44,6 +45,7 @@ int App::Run(const SceneSetup& setup) {
         return 1;
     }
     _scene = std::make_unique<Scene>();
+    _scene->GetOrAddSystem<InputSystem>();
     if (!setup(*_scene, error)) {
         Log::Error("cannot start the game: {}", error);
         _scene.reset();

@@ -1,0 +1,56 @@
+// Input: the per-frame pointer and drag state the game reads. Backends (the SDL window) and
+// tests feed it events; at the start of each frame (InputSystem) the queued events become that
+// frame's state. Screen coordinates are pixels with the origin at the bottom-left, y up.
+//
+// The drag delta is the movement of the touching fingers (or the mouse with its left button
+// held) since the previous frame; the steering keys (arrows, A/D) add a drag of their own, so
+// the game sees one kind of input.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+enum class SteerKey { Left, Right };
+
+class Input {
+public:
+    // [SECTION] Game side
+    /// Screen drag of this frame in pixels (zero when nothing moves).
+    static Vector2 GetDragDelta();
+    /// A pointer (finger or left mouse button) is down.
+    static bool IsPointerDown();
+    static bool GetPointerDownThisFrame();
+    static bool GetPointerUpThisFrame();
+    /// The pointer's position in screen pixels.
+    static Vector2 GetPointerPosition();
+    static Vector2 GetScreenSize();
+
+    // [SECTION] Feeding side (backends and tests); applied at the next NewFrame
+    static void PointerDown(const Vector2& position);
+    static void PointerMove(const Vector2& position);
+    static void PointerUp(const Vector2& position);
+    /// A drag delta with no pointer position (finger motion, injected drags).
+    static void Drag(const Vector2& delta);
+    static void SetSteerKey(SteerKey key, bool down);
+    static void SetScreenSize(const Vector2& size);
+    /// Pixels per second of drag the steering keys produce while held.
+    static constexpr float kKeyDragSpeed = 600.0f;
+
+    /// Turns the queued events into this frame's state (InputSystem calls it).
+    static void NewFrame();
+    /// Forgets all state and queued events (tests).
+    static void Reset();
+};
+
+/// Scene system that gives Input its frame state at the start of every frame.
+class InputSystem : public SceneSystem {
+public:
+    void OnFrameStart() override { Input::NewFrame(); }
+};
+
+}  // namespace Engine
