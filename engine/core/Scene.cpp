@@ -387,7 +387,7 @@ void Scene::Tick(double realDelta) {
     RunStarts();
 
     // 2. fixed steps
-    _fixedAccumulator += Time::DeltaTime();
+    _fixedAccumulator += Time::FrameDelta();
     constexpr double kStep = Time::kFixedDeltaTime;
     while (_fixedAccumulator + 1e-9 >= kStep) {
         _fixedAccumulator -= kStep;

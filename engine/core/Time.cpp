@@ -8,7 +8,7 @@ namespace {
 struct TimeState {
     double Now = 0;       // game time at the start of the frame
     double FixedNow = 0;  // game time of the current fixed step
-    float Delta = 0;
+    double Delta = 0;     // kept in double so summed game time stays exact
     float Unscaled = 0;
     std::uint64_t Frame = 0;
     bool InFixed = false;
@@ -37,6 +37,9 @@ bool Time::InFixedStep() {
 double Time::FrameTime() {
     return S().Now;
 }
+double Time::FrameDelta() {
+    return S().Delta;
+}
 
 void Time::Reset() {
     S() = TimeState{};
@@ -45,7 +48,7 @@ void Time::Reset() {
 void Time::BeginFrame(double realDelta) {
     auto& s = S();
     s.Unscaled = static_cast<float>(std::max(0.0, realDelta));
-    s.Delta = std::min(s.Unscaled, kMaxDeltaTime);
+    s.Delta = std::min(std::max(0.0, realDelta), static_cast<double>(kMaxDeltaTime));
     s.Now += s.Delta;
     ++s.Frame;
 }

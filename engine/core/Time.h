@@ -30,6 +30,8 @@ public:
     static void BeginFixedStep(double fixedTime);
     static void EndFixedSteps();
     static double FrameTime();
+    /// The current frame's capped delta in double precision (the loop's accumulator).
+    static double FrameDelta();
 };
 
 }  // namespace Engine
