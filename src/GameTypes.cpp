@@ -1,7 +1,16 @@
 #include "src/GameTypes.h"
 
+#include "engine/assets/TypeRegistry.h"
+#include "src/core/GameObjectPoolInfo.h"
+#include "src/core/ResManager.h"
+
 namespace Brawnlane {
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+    auto& registry = Engine::TypeRegistry::Get();
+    // core
+    registry.RegisterComponent<ResManager>("ResManager");
+    registry.RegisterComponent<GameObjectPoolInfo>("GameObjectPoolInfo");
+}
 
 }  // namespace Brawnlane
