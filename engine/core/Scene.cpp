@@ -171,23 +171,59 @@ void Scene::RefreshActive(GameObject& object) {
         Deactivate(object);
 }
 
+// Activation walks snapshots of handles kept on one reusable stack, so that activating and
+// deactivating pooled objects allocates nothing once the stack has grown. Nested walks push
+// above the current one and pop back to it.
+class Scene::HandleSpan {
+public:
+    explicit HandleSpan(std::vector<ObjectHandle>& stack) : _stack(stack), _begin(stack.size()) {}
+    ~HandleSpan() { _stack.resize(_begin); }
+    HandleSpan(const HandleSpan&) = delete;
+    HandleSpan& operator=(const HandleSpan&) = delete;
+    void PushComponents(const GameObject& go) {
+        for (std::size_t i = 0; i < go.GetComponentCount(); ++i)
+            _stack.push_back(go.GetComponentAt(i).GetHandle());
+        _end = _stack.size();
+    }
+    void PushChildren(const GameObject& go) {
+        const Transform& t = go.GetTransform();
+        for (std::size_t i = 0; i < t.GetChildCount(); ++i)
+            _stack.push_back(t.GetChild(i)->GetGameObject().GetHandle());
+        _end = _stack.size();
+    }
+    std::size_t Size() const { return _end - _begin; }
+    ObjectHandle operator[](std::size_t i) const { return _stack[_begin + i]; }
+
+private:
+    std::vector<ObjectHandle>& _stack;
+    std::size_t _begin;
+    std::size_t _end = _begin;
+};
+
 void Scene::Activate(GameObject& object) {
     if (object._destroying || object._activeInHierarchy) return;
     const Transform* parent = object._transform->_parent;
     if (!object._activeSelf || (parent && !parent->GetGameObject()._activeInHierarchy)) return;
     object._activeInHierarchy = true;
     const ObjectHandle self = object.GetHandle();
-    for (ObjectHandle h : ComponentHandles(object)) {
-        // A hook may deactivate or destroy the object: later components then wait.
-        if (!ObjectRegistry::Resolve(self) || !object._activeInHierarchy) return;
-        if (Component* c = Resolve(h)) {
-            AwakeComponent(*c);
-            if ((c = Resolve(h))) EnableComponent(*c);
+    {
+        HandleSpan comps(_scratch);
+        comps.PushComponents(object);
+        for (std::size_t k = 0; k < comps.Size(); ++k) {
+            // A hook may deactivate or destroy the object: later components then wait.
+            if (!ObjectRegistry::Resolve(self) || !object._activeInHierarchy) return;
+            const ObjectHandle h = comps[k];
+            if (Component* c = Resolve(h)) {
+                AwakeComponent(*c);
+                if ((c = Resolve(h))) EnableComponent(*c);
+            }
         }
     }
-    for (ObjectHandle h : ChildHandles(object)) {
+    HandleSpan children(_scratch);
+    children.PushChildren(object);
+    for (std::size_t k = 0; k < children.Size(); ++k) {
         if (!ObjectRegistry::Resolve(self) || !object._activeInHierarchy) return;
-        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(h)))
+        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(children[k])))
             if (child->_transform->_parent == object._transform) Activate(*child);
     }
 }
@@ -196,31 +232,39 @@ void Scene::Deactivate(GameObject& object) {
     if (!object._activeInHierarchy) return;
     object._activeInHierarchy = false;
     const ObjectHandle self = object.GetHandle();
-    for (ObjectHandle h : ComponentHandles(object)) {
-        if (Component* c = Resolve(h)) {
-            _scheduler.StopAllOf(*c);
-            DisableComponent(*c);
+    {
+        HandleSpan comps(_scratch);
+        comps.PushComponents(object);
+        for (std::size_t k = 0; k < comps.Size(); ++k) {
+            if (Component* c = Resolve(comps[k])) {
+                _scheduler.StopAllOf(*c);
+                DisableComponent(*c);
+            }
         }
     }
     if (!ObjectRegistry::Resolve(self)) return;
-    for (ObjectHandle h : ChildHandles(object))
-        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(h))) Deactivate(*child);
+    HandleSpan children(_scratch);
+    children.PushChildren(object);
+    for (std::size_t k = 0; k < children.Size(); ++k)
+        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(children[k])))
+            Deactivate(*child);
 }
 
 void Scene::OnParentChanged(GameObject& object) {
     RefreshActive(object);
-    std::vector<ObjectHandle> comps;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (ObjectHandle h : ComponentHandles(*g))
-            comps.push_back(h);
+    HandleSpan comps(_scratch);
+    // Depth-first over the moved subtree, collecting its components.
+    const std::size_t base = _scratchObjects.size();
+    _scratchObjects.push_back(&object);
+    while (_scratchObjects.size() > base) {
+        GameObject* g = _scratchObjects.back();
+        _scratchObjects.pop_back();
+        comps.PushComponents(*g);
         for (std::size_t i = 0; i < g->_transform->GetChildCount(); ++i)
-            stack.push_back(&g->_transform->GetChild(i)->GetGameObject());
+            _scratchObjects.push_back(&g->_transform->GetChild(i)->GetGameObject());
     }
-    for (ObjectHandle h : comps)
-        if (Component* c = Resolve(h)) c->OnTransformParentChanged();
+    for (std::size_t k = 0; k < comps.Size(); ++k)
+        if (Component* c = Resolve(comps[k])) c->OnTransformParentChanged();
 }
 
 // [SECTION] Destruction

@@ -117,6 +117,9 @@ private:
     template <typename Fn>
     void ForEachLive(std::size_t count, Fn&& fn);
 
+    class HandleSpan;
+    std::vector<ObjectHandle> _scratch;        // handle snapshots of activation walks
+    std::vector<GameObject*> _scratchObjects;  // subtree walks
     std::vector<Transform*> _roots;
     std::vector<Component*> _components;  // update order; null where destroyed
     std::vector<ObjectHandle> _pendingStart;

@@ -15,6 +15,37 @@ constexpr double kTimeEpsilon = 1e-6;
 
 // [SECTION] Routine plumbing
 
+namespace {
+// Size classes of 64 bytes up to 2 KiB; larger frames go to the global heap. Main thread only.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 32;
+std::vector<void*>& FreeFrames(std::size_t cls) {
+    static std::vector<void*> lists[kFrameClasses];
+    return lists[cls];
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
+    if (cls >= kFrameClasses) return ::operator new(size);
+    auto& list = FreeFrames(cls);
+    if (!list.empty()) {
+        void* p = list.back();
+        list.pop_back();
+        return p;
+    }
+    return ::operator new(cls* kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* ptr, std::size_t size) noexcept {
+    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass;
+    if (cls >= kFrameClasses) {
+        ::operator delete(ptr);
+        return;
+    }
+    FreeFrames(cls).push_back(ptr);
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
@@ -62,7 +93,14 @@ Scheduler::~Scheduler() {
 
 CoroutineHandle Scheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
-    auto rec = std::make_unique<CoroutineRecord>();
+    std::unique_ptr<CoroutineRecord> rec;
+    if (!_freeRecords.empty()) {
+        rec = std::move(_freeRecords.back());
+        _freeRecords.pop_back();
+        *rec = CoroutineRecord{};
+    } else {
+        rec = std::make_unique<CoroutineRecord>();
+    }
     rec->Id = _nextId++;
     rec->Owner = owner.GetHandle();
     rec->Root = routine.Release();
@@ -175,9 +213,14 @@ void Scheduler::ResumeEndOfFrame() {
 }
 
 void Scheduler::Sweep() {
-    _records.erase(std::remove_if(_records.begin(), _records.end(),
-                                  [](const auto& r) { return r->Stopped && !r->Running; }),
-                   _records.end());
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < _records.size(); ++r) {
+        if (_records[r]->Stopped && !_records[r]->Running)
+            _freeRecords.push_back(std::move(_records[r]));
+        else
+            _records[w++] = std::move(_records[r]);
+    }
+    _records.resize(w);
     _timers.erase(
         std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.Cancelled; }),
         _timers.end());

@@ -72,6 +72,7 @@ private:
     void Sweep();
 
     std::vector<std::unique_ptr<CoroutineRecord>> _records;
+    std::vector<std::unique_ptr<CoroutineRecord>> _freeRecords;  // reused by Start
     std::vector<Timer> _timers;
     std::uint64_t _nextId = 1;
     int _walking = 0;  // > 0 while a phase iterates the records
