@@ -16,6 +16,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
 #include "src/GameTypes.h"
+#include "src/data/DataManager.h"
+#include "src/game/LaunchOptions.h"
 
 namespace Brawnlane {
 
@@ -24,6 +26,7 @@ using namespace Engine;
 bool PrepareGame(const AppOptions& options, std::string& error) {
     Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
     Language::SetOverride(options.Lang);
+    LaunchOptions::SetDebug(options.Debug);
     const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
     if (root.empty()) return false;
     AssetDatabase::SetRoot(root);
@@ -57,7 +60,19 @@ bool BuildGameScene(Scene& scene, std::string& error) {
         return false;
     }
     Instantiate(*tmpl, nullptr, false, &scene);
-    return true;
+    // The managers loaded the configuration at their creation; a scene without it, or a level
+    // table that did not load, cannot start.
+    const DataManager* data = DataManager::Instance();
+    if (!data) {
+        error = std::string(kGameScenePath) + ": the game scene has no DataManager";
+        return false;
+    }
+    return data->CheckConfig(error);
+}
+
+bool CheckGameData(std::string& error) {
+    std::vector<PlayerLevelCfg> rows;
+    return DataManager::LoadPlayerLevelTable(rows, error);
 }
 
 int RunGame(int argc, char** argv) {
@@ -75,8 +90,13 @@ int RunGame(int argc, char** argv) {
         const AssetCheckReport report = CheckAllAssets();
         for (const auto& e : report.Errors)
             std::fprintf(stderr, "%s\n", e.ToString().c_str());
-        std::printf("%zu assets checked, %zu error(s)\n", report.Checked, report.Errors.size());
-        return report.Errors.empty() ? 0 : 1;
+        // The level table is plain JSON to the asset check: its rows are checked here.
+        std::string tableError;
+        const bool tableOk = CheckGameData(tableError);
+        if (!tableOk) std::fprintf(stderr, "%s\n", tableError.c_str());
+        const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1);
+        std::printf("%zu assets checked, %zu error(s)\n", report.Checked, errors);
+        return errors == 0 ? 0 : 1;
     }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);

@@ -15,13 +15,18 @@ namespace Brawnlane {
 /// The asset path of the game scene template.
 inline constexpr const char* kGameScenePath = "Scenes/Game";
 
-/// Everything before the first frame that does not need a scene: random seed, language,
-/// asset root, type registration and project settings. False with a reason.
+/// Everything before the first frame that does not need a scene: random seed, language, launch
+/// options (--debug), asset root, type registration and project settings. False with a reason.
 bool PrepareGame(const Engine::AppOptions& options, std::string& error);
 /// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). False with a reason.
 bool OpenSaveStore(const Engine::AppOptions& options, std::string& error);
-/// Instantiates the game scene template into `scene`. False with a reason.
+/// Instantiates the game scene template into `scene` and checks that its managers have the
+/// configuration the game needs (assets set, level templates, a level table that loaded).
+/// False with a reason.
 bool BuildGameScene(Engine::Scene& scene, std::string& error);
+/// Checks the game data the asset check sees only as JSON (the level table's rows). False with
+/// the file, row and reason.
+bool CheckGameData(std::string& error);
 /// The whole program: parses the command line and runs the game or the asset check.
 int RunGame(int argc, char** argv);
 

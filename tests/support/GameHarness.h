@@ -1,24 +1,83 @@
 // Boots the real game headless for end-to-end tests: the source tree's assets, every type
 // registered, the project settings, a fresh save store in a temporary folder, the game scene,
-// and the input system. Frames advance a fixed 1/60 s, as in `--headless`.
+// and the input system. Frames advance a fixed 1/60 s, as in `--headless`. An EventLog in the
+// scene records every game event with the game time it was sent at.
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
+#include "src/core/CommEnum.h"
+#include "src/core/EventUtil.h"
+#include "src/data/DataManager.h"
+#include "src/game/GameManager.h"
+#include "src/game/LevelController.h"
+#include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
 
 namespace TestSupport {
 
+/// Records the events of the bus (EventEnum and EventUIEnum keys) in the order sent, with the
+/// game time of each.
+class EventLog : public Engine::Component {
+public:
+    struct Entry {
+        Brawnlane::EventKey Key;
+        double Time;
+    };
+    std::vector<Entry> Entries;
+
+    void Awake() override {
+        using Brawnlane::EventEnum;
+        using Brawnlane::EventUIEnum;
+        Listen<EventEnum::InitLevelScene>();
+        Listen<EventEnum::InitLevelSceneEnd>();
+        Listen<EventEnum::GameStart>();
+        Listen<EventEnum::GameFail>();
+        Listen<EventEnum::GameWin>();
+        Listen<EventEnum::GameEndPoint>();
+        Listen<EventEnum::UpdateDiscSkin>();
+        Listen<EventUIEnum::UpdateGoldText>();
+        Listen<EventUIEnum::UpdateLevelText>();
+    }
+    /// Game times at which `event` was sent, oldest first.
+    template <typename E>
+    std::vector<double> TimesOf(E event) const {
+        std::vector<double> out;
+        for (const Entry& e : Entries)
+            if (e.Key == Brawnlane::EventKey(event)) out.push_back(e.Time);
+        return out;
+    }
+    template <typename E>
+    std::size_t Count(E event) const {
+        return TimesOf(event).size();
+    }
+
+private:
+    template <auto E>
+    void Listen() {
+        Brawnlane::EventUtil::AddListener(E, this, &EventLog::Record<E>);
+    }
+    template <auto E>
+    void Record() {
+        Entries.push_back({Brawnlane::EventKey(E), Engine::Time::TimeSinceStart()});
+    }
+};
+
 class GameHarness {
 public:
-    /// `storedRecords` are written to the fresh store before the game starts (key -> text).
+    /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
                          Engine::AppOptions options = DefaultOptions()) {
         _options = std::move(options);
@@ -39,11 +98,42 @@ public:
         o.Seed = 1234;
         return o;
     }
+    /// The default options with --debug.
+    static Engine::AppOptions DebugOptions() {
+        Engine::AppOptions o = DefaultOptions();
+        o.Debug = true;
+        return o;
+    }
 
     Engine::Scene& GetScene() { return *_scene; }
     void RunFrames(int frames) { _scene->RunFrames(frames); }
     void RunSeconds(double seconds) { _scene->RunSeconds(seconds); }
+    /// Runs frames until `done` holds (true) or `maxSeconds` of game time pass (false).
+    template <typename Pred>
+    bool RunUntil(Pred done, double maxSeconds = 30) {
+        const double end = Engine::Time::FrameTime() + maxSeconds;
+        while (!done()) {
+            if (Engine::Time::FrameTime() >= end) return false;
+            _scene->RunFrames(1);
+        }
+        return true;
+    }
+    /// Runs until the level loaded at start-up is ready (InitLevelSceneEnd) and its runner
+    /// has set itself up.
+    void RunUntilLevelReady() {
+        const std::size_t before = Events().Count(Brawnlane::EventEnum::InitLevelSceneEnd);
+        if (!RunUntil(
+                [&] { return Events().Count(Brawnlane::EventEnum::InitLevelSceneEnd) > before; }))
+            throw std::runtime_error("the level did not finish loading");
+        RunFrames(1);
+    }
+
     Engine::PreferenceStore& Store() { return Engine::PlayerPrefs::Store(); }
+    Brawnlane::GameManager& Game() { return *Brawnlane::GameManager::Instance(); }
+    Brawnlane::DataManager& Data() { return *Brawnlane::DataManager::Instance(); }
+    Brawnlane::PlayerDataEntity& Record() { return *Brawnlane::DataManager::GetPlayerData(); }
+    EventLog& Events() { return *_events.Get(); }
+
     /// Ends the scene and starts the game again on the same save store (a restart).
     void Restart() {
         _scene.reset();
@@ -57,11 +147,13 @@ private:
         std::string error;
         if (!Brawnlane::BuildGameScene(*_scene, error))
             throw std::runtime_error("game scene failed: " + error);
+        _events = &_scene->CreateGameObject("TestEventLog").AddComponent<EventLog>();
     }
 
     TempDir _dataDir;
     Engine::AppOptions _options;
     std::unique_ptr<Engine::Scene> _scene;
+    Engine::Ref<EventLog> _events;
 };
 
 }  // namespace TestSupport

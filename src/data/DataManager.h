@@ -1,0 +1,154 @@
+// DataManager: the game scene's keeper of configuration and save data. It holds the three
+// configuration assets set in the scene, loads the level table and the saved player record at
+// start-up, and is the one way every progression change (gold, upgrades, level number, skins,
+// settings) is made: in place on the record, saved at once, announced on the event bus.
+//
+// Index
+//   [SECTION] Configuration   assets, level table, upgrade rows
+//   [SECTION] Save data       the record, its loading and saving
+//   [SECTION] Progression     gold, upgrades, level, disc skins, body skins, settings
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "src/data/DiscSkinStruct.h"
+#include "src/data/GameDataConfig.h"
+#include "src/data/PlayerCtrlData.h"
+#include "src/data/PlayerDataEntity.h"
+#include "src/data/PlayerLevelCfg.h"
+#include "src/data/PlayerSkinCfgData.h"
+
+namespace Brawnlane {
+
+class DataManager : public Engine::Component {
+public:
+    // [SECTION] Configuration
+
+    /// The game configuration asset; set in the scene.
+    Engine::AssetRef<GameDataConfig> GameDataCfg;
+    /// The runner tuning asset; set in the scene, read statically through GetPlayerCtrlData.
+    Engine::AssetRef<::Brawnlane::PlayerCtrlData> GamePlayerCtrlData;
+    /// The body skin asset; set in the scene.
+    Engine::AssetRef<::Brawnlane::PlayerSkinCfgData> PlayerSkinCfgData;
+
+    /// The data manager of the game scene; null before its creation and after its end.
+    static DataManager* Instance();
+    /// The runner tuning, copied from the scene's asset at creation; null before.
+    static const ::Brawnlane::PlayerCtrlData* GetPlayerCtrlData();
+    /// Level table: level -> row.
+    static const std::map<int, PlayerLevelCfg>& GetPlayerLevelCfgDic();
+    /// The highest `Level` of the level table (0 for an empty or unloaded table).
+    static int GetMaxPlayerLevel() { return MaxPlayerLevel; }
+
+    /// Loads the level table from "Brawnlane/Config/PlayerLevelCfg". A missing or unreadable
+    /// table or a level found twice is a configuration error: it is logged, kept for
+    /// GetConfigError, the table stays empty and false is returned.
+    static bool InitConfigs();
+    /// Reads and checks the level table without keeping it (the asset check uses this).
+    static bool LoadPlayerLevelTable(std::vector<PlayerLevelCfg>& rows, std::string& error);
+    /// The last InitConfigs error; empty when the table loaded.
+    static const std::string& GetConfigError() { return _configError; }
+    /// Whether the scene gave this manager what the game needs to start: the three assets, at
+    /// least one level template, and a level table that loaded. False with the reason.
+    bool CheckConfig(std::string& error) const;
+
+    /// The row of the saved muscle level (isMuscle) or limit level, limited to the highest
+    /// level of the table; null when the table has no such row.
+    const PlayerLevelCfg* GetPlayerLevelCfg(bool isMuscle) const;
+
+    // [SECTION] Save data
+
+    /// Loads the stored record, or makes a new one, and repairs it. Nothing is written: the
+    /// record reaches the store with the first change. A stored text that cannot be read as a
+    /// record is first kept under a backup key ("Brawnlane_PlayerDataBackup", then
+    /// "...Backup2", ...) and a warning is logged; the game then starts from a new record.
+    static void InitPlayerData();
+    /// The saved record; null before InitPlayerData.
+    static PlayerDataEntity* GetPlayerData();
+    /// The disc skin applied to discs; the empty record (Id 0) until UpdateDiscSkin finds one.
+    static const DiscSkinStruct& GetPlayerDiscSkin();
+
+    /// Prefix of every key the game writes to the store.
+    static constexpr const char* kKeyPrefix = "Brawnlane_";
+    /// Name of the record in the store ("Brawnlane_PlayerData").
+    static constexpr const char* kPlayerDataName = "PlayerData";
+    /// Name under which an unreadable stored record is kept.
+    static constexpr const char* kPlayerDataBackupName = "PlayerDataBackup";
+
+    // [SECTION] Progression
+
+    /// Saved gold plus the gold of the level being played (multiplied from the finish on).
+    int GetPlayerGold() const;
+    /// Adds (or with a negative amount spends) gold, never below 0; saves; UpdateGoldText.
+    void AddGold(int gold);
+    /// Spends saved gold if there is enough; false and no change otherwise.
+    bool CostGold(int gold);
+    /// Discs a run starts with at the saved muscle level (2 without a table row).
+    int GetPlayerMuscleValue() const;
+    /// Carry limit at the saved limit level (24 without a table row).
+    int GetPlayerMuscleLimit() const;
+    /// Buys the next muscle (true) or limit (false) level; false when there is no row, the top
+    /// row is reached, or the gold does not suffice.
+    bool UpPlayerLevel(bool isMuscle);
+    void Debug_ClearPlayerLevel();
+    void NextLevel();
+    void UpdateLevel(int levelId);
+
+    /// Applies the selected disc skin's record and announces UpdateDiscSkin.
+    void UpdateDiscSkin();
+    /// Selects an owned disc skin (remembering the previous one); an unowned id is ignored.
+    void SelectedDiscSkin(int skinId);
+    /// Goes back to the skin selected before the last SelectedDiscSkin.
+    void SelectLastSkin();
+    /// Adds a disc skin to those owned; the selection stays.
+    void UnLockDiscSkin(int skinId);
+    /// A random disc skin that can still be won (not owned, not a video skin), or -1.
+    int GetNoHaveSkinId() const;
+    void UpdateSkinStep();
+    /// Unlocks the first disc skin not owned, video skins included.
+    void Deubg_UnLockDiscSkin();
+    /// Back to owning only disc skin 1.
+    void Deubg_ClearDiscSkin();
+
+    void OpenOrCloseAudio(bool isOpen);
+    void OpenOrCloseVibration(bool isOpen);
+
+    /// Wears an owned body skin other than the current one; the runner changes its body.
+    void SelectedBodySkin(int skinId);
+    /// Owns and wears a body skin.
+    void UnLockBodySkin(int skinId);
+    /// The body model of the worn skin; null when the skin list has no such entry.
+    Engine::TemplateRef GetBodySkinPfb() const;
+    /// Counts one rewarded video towards a body skin; true when that unlocks it. The count
+    /// alone is not saved: it reaches the store with the next save.
+    bool AddAdsBodySkinStep(int skinId);
+    int GetAdsBodySkinViewCount(int skinId) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    static void Reflect(Engine::TypeBuilder<DataManager>& t);
+
+private:
+    static void SaveData();
+    static void BackupUnreadableRecord(const std::string& text, const std::string& reason);
+    static std::string GetStoreString(const std::string& name);
+    static bool SetStoreString(const std::string& name, const std::string& value);
+
+    static inline Engine::AssetRef<::Brawnlane::PlayerCtrlData> _playerCtrlData;
+    static inline std::map<int, PlayerLevelCfg> _playerLevelCfgDic;
+    static inline int MaxPlayerLevel = 0;
+    static inline std::string _configError;
+    static inline std::unique_ptr<PlayerDataEntity> _playerData;
+    static inline DiscSkinStruct _playerDiscSkin;
+
+    int _lastSkinId = 0;
+};
+
+}  // namespace Brawnlane

@@ -1,0 +1,28 @@
+// AudioManager: switches the game's sound effects on and off with the player's sound setting.
+// For now it keeps the applied setting; the sound sources and their play operations come with
+// the audio work.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace Brawnlane {
+
+class AudioManager : public Engine::Component {
+public:
+    /// The audio manager of the game scene; null before its creation and after its end.
+    static AudioManager* Instance();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    /// Applies the saved sound setting (on when there is no record yet).
+    void UpdateAudioOpenState();
+    /// The setting last applied.
+    bool IsAudioOpen() const { return _isAudioOpen; }
+
+private:
+    bool _isAudioOpen = true;
+};
+
+}  // namespace Brawnlane

@@ -1,0 +1,68 @@
+// The saved record through the real game and store: a first start, a restart on the saved
+// record, and a stored text that cannot be read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "tests/support/GameHarness.h"
+
+using namespace Brawnlane;
+using TestSupport::GameHarness;
+
+namespace {
+
+constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+constexpr const char* kBackupKey = "Brawnlane_PlayerDataBackup";
+constexpr const char* kNewRecordText =
+    R"({"Name":"Player","Gold":0,"Level":0,"MuscleLevel":1,"MuscleLimitLevel":1,"SkinList":[1],)"
+    R"("SkinId":1,"SkinStep":0,"IsAudio":true,"IsVibration":true,"BodySkinList":[1],)"
+    R"("BodySkinId":1,"AdsSkinList":{}})";
+
+}  // namespace
+
+TEST(SaveDataFlow, FirstStartRepairsInMemoryAndStoresOnlyWithTheFirstChange) {
+    GameHarness game;
+    game.RunUntilLevelReady();
+    EXPECT_FALSE(game.Store().HasKey(kRecordKey));
+    EXPECT_EQ(game.Record().ToJson(), kNewRecordText);
+
+    game.Data().OpenOrCloseAudio(true);  // a change that leaves every value as it was
+    EXPECT_EQ(game.Store().GetString(kRecordKey), kNewRecordText);
+
+    game.Data().AddGold(40);
+    game.Data().NextLevel();
+    game.Restart();
+    EXPECT_EQ(game.Record().Gold, 40);
+    EXPECT_EQ(game.Record().Level, 1);
+}
+
+TEST(SaveDataFlow, UnreadableRecordIsKeptUnderABackupKeyAndTheGameStartsAfresh) {
+    const std::string corrupt = R"({"Name":"Player","Gold":12)";  // cut off mid-write
+    Engine::Log::Capture log;
+    GameHarness game({{kRecordKey, corrupt}});
+    EXPECT_TRUE(log.Contains(kBackupKey, Engine::LogLevel::Warning));
+    EXPECT_EQ(game.Store().GetString(kBackupKey), corrupt);
+    EXPECT_EQ(game.Record().ToJson(), kNewRecordText);
+    game.RunUntilLevelReady();
+    EXPECT_EQ(game.Game().CurLevelCtrl->LevelId, 1);
+    // Until the first change the unreadable text stays where it was, too.
+    EXPECT_EQ(game.Store().GetString(kRecordKey), corrupt);
+
+    // Starting again on the same text keeps one copy of it.
+    game.Restart();
+    EXPECT_FALSE(game.Store().HasKey(std::string(kBackupKey) + "2"));
+
+    game.Data().AddGold(5);
+    EXPECT_NE(game.Store().GetString(kRecordKey).find("\"Gold\":5,"), std::string::npos);
+    EXPECT_EQ(game.Store().GetString(kBackupKey), corrupt);
+}
+
+TEST(SaveDataFlow, AnotherUnreadableRecordNeverOverwritesAnEarlierBackup) {
+    const std::string older = "[1, 2]";
+    const std::string newer = R"({"Gold":"lots"})";
+    GameHarness game({{kBackupKey, older}, {kRecordKey, newer}});
+    EXPECT_EQ(game.Store().GetString(kBackupKey), older);
+    EXPECT_EQ(game.Store().GetString(std::string(kBackupKey) + "2"), newer);
+    EXPECT_EQ(game.Record().Gold, 0);
+}
