@@ -64,6 +64,28 @@ void RectTransform::SyncSelf() const {
     Push();
 }
 
+void RectTransform::Awake() {
+    // Ancestors awake first, so the chain is already placed.
+    Sync();
+}
+
+namespace {
+void SyncBelow(const Transform& t) {
+    for (std::size_t i = 0; i < t.GetChildCount(); ++i) {
+        const Transform& child = *t.GetChild(i);
+        if (auto* r = child.GetGameObject().GetComponent<RectTransform>())
+            r->SyncTree();
+        else
+            SyncBelow(child);
+    }
+}
+}  // namespace
+
+void RectTransform::SyncTree() const {
+    SyncSelf();
+    SyncBelow(GetTransform());
+}
+
 void RectTransform::Sync() const {
     // Ancestors first: a child's anchor point depends on its parent's rectangle only, but its
     // world position depends on every ancestor's placement.
@@ -152,6 +174,7 @@ bool RectTransform::ContainsScreenPoint(const Vector2& point) const {
 
 bool RectTransform::SetParent(RectTransform* parent, bool worldPositionStays) {
     Sync();
+    if (parent) parent->Sync();
     if (!GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, worldPositionStays))
         return false;
     if (worldPositionStays) {

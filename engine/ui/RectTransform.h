@@ -68,6 +68,10 @@ public:
 
     /// Brings the Transform's local position up to date with the rectangle (ancestors first).
     void Sync() const;
+    /// The same for this element and everything below it (the UI system's layout pass).
+    void SyncTree() const;
+
+    void Awake() override;
 
     static void Reflect(TypeBuilder<RectTransform>& t);
 

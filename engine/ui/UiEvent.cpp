@@ -21,7 +21,7 @@ bool FieldCodec<UiCall>::Read(const nlohmann::json& j, UiCall& out, ReadContext&
             ctx.Error("a UI call needs a target");
             ok = false;
         } else {
-            ok = FieldCodec<Ref<Component>>::Read(j["target"], out.Target, ctx) && ok;
+            ok = FieldCodec<Ref<GameObject>>::Read(j["target"], out.Target, ctx) && ok;
         }
     }
     {

@@ -27,9 +27,10 @@
 
 namespace Engine {
 
-/// One authored call of a UI event.
+/// One authored call of a UI event: the operation is looked for on the components of the
+/// target object, in their order.
 struct UiCall {
-    Ref<Component> Target;
+    Ref<GameObject> Target;
     std::string Method;
     UiArgument Argument;
 };
@@ -57,7 +58,7 @@ public:
         const std::vector<UiCall> calls = Calls;
         const auto listeners = _listeners;
         for (const UiCall& call : calls) {
-            Component* target = call.Target.Get();
+            GameObject* target = call.Target.Get();
             if (!target) continue;
             UiArgument arg = call.Argument;
             if constexpr (sizeof...(Args) == 1) {
@@ -65,10 +66,12 @@ public:
             }
             try {
                 if (!UiMethods::Invoke(*target, call.Method, arg))
-                    Log::Error("UI event: {} has no operation \"{}\" taking this argument",
-                               target->Describe(), call.Method);
+                    Log::Error(
+                        "UI event: no component of '{}' has an operation \"{}\" taking this "
+                        "argument",
+                        target->GetPath(), call.Method);
             } catch (const std::exception& e) {
-                Log::Error("UI event handler {} of {} failed: {}", call.Method, target->Describe(),
+                Log::Error("UI event handler {} of '{}' failed: {}", call.Method, target->GetPath(),
                            e.what());
             }
         }

@@ -39,4 +39,15 @@ bool UiMethods::Invoke(Component& target, std::string_view name, const UiArgumen
     return false;
 }
 
+bool UiMethods::Invoke(GameObject& target, std::string_view name, const UiArgument& arg) {
+    std::vector<ObjectHandle> handles;
+    for (std::size_t i = 0; i < target.GetComponentCount(); ++i)
+        handles.push_back(target.GetComponentAt(i).GetHandle());
+    for (ObjectHandle h : handles)
+        if (auto* c = static_cast<Component*>(ObjectRegistry::Resolve(h));
+            c && Invoke(*c, name, arg))
+            return true;
+    return false;
+}
+
 }  // namespace Engine

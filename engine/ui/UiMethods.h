@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace Engine {
 
@@ -62,6 +63,8 @@ public:
     /// Calls the operation `name` on `target` with `arg` (an operation without a parameter
     /// ignores it). False when the target's type has no such operation.
     static bool Invoke(Component& target, std::string_view name, const UiArgument& arg);
+    /// The same on the first component of `target` that has the operation.
+    static bool Invoke(GameObject& target, std::string_view name, const UiArgument& arg);
 
 private:
     using Call = std::function<bool(Component&, const UiArgument&)>;

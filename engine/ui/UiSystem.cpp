@@ -70,8 +70,10 @@ std::vector<Canvas*> UiSystem::GetCanvases() const {
 void UiSystem::UpdateLayout() {
     std::erase_if(_canvases, [](const Ref<Canvas>& r) { return !r; });
     const Vector2 screen = Input::GetScreenSize();
-    for (Canvas* c : GetCanvases())
+    for (Canvas* c : GetCanvases()) {
         c->UpdateLayout(screen);
+        c->GetRectTransform().SyncTree();
+    }
 }
 
 // [SECTION] Hierarchy walk and raycast
