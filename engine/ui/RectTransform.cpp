@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
-#include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Transform.h"
@@ -16,9 +15,27 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
         .Field("SizeDelta", &RectTransform::_sizeDelta);
 }
 
+namespace {
+// Bumped whenever a RectTransform appears or goes, which may change any element's parent
+// rectangle; cached parent lookups older than it are redone.
+std::uint64_t gRectEpoch = 1;
+}  // namespace
+
 RectTransform* RectTransform::GetParentRect() const {
+    if (_parentEpoch == gRectEpoch) return _parentRect.Get();
     Transform* p = GetTransform().GetParent();
-    return p ? p->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* r = p ? p->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    _parentRect = r;
+    _parentEpoch = gRectEpoch;
+    return r;
+}
+
+void RectTransform::OnTransformParentChanged() {
+    _parentEpoch = 0;
+}
+
+void RectTransform::OnDestroy() {
+    ++gRectEpoch;
 }
 
 Vector2 RectTransform::GetSize() const {
@@ -65,6 +82,7 @@ void RectTransform::SyncSelf() const {
 }
 
 void RectTransform::Awake() {
+    ++gRectEpoch;
     // Ancestors awake first, so the chain is already placed.
     Sync();
 }
@@ -89,11 +107,8 @@ void RectTransform::SyncTree() const {
 void RectTransform::Sync() const {
     // Ancestors first: a child's anchor point depends on its parent's rectangle only, but its
     // world position depends on every ancestor's placement.
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->GetParentRect())
-        chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->SyncSelf();
+    if (const RectTransform* parent = GetParentRect()) parent->Sync();
+    SyncSelf();
 }
 
 Vector2 RectTransform::GetAnchoredPosition() const {

@@ -12,6 +12,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <cstdint>
 
 namespace Engine {
 
@@ -72,6 +75,8 @@ public:
     void SyncTree() const;
 
     void Awake() override;
+    void OnDestroy() override;
+    void OnTransformParentChanged() override;
 
     static void Reflect(TypeBuilder<RectTransform>& t);
 
@@ -91,6 +96,8 @@ private:
     mutable Vector2 _writtenLocal{0, 0};
     mutable bool _written = false;
     bool _drivenByCanvas = false;
+    mutable Ref<RectTransform> _parentRect;
+    mutable std::uint64_t _parentEpoch = 0;
 };
 
 }  // namespace Engine

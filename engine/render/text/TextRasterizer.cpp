@@ -190,6 +190,8 @@ bool TextRasterizer::FindUiFont(FontFace& face, std::string& error) {
         }
         FcPatternDestroy(match);
     }
+    // The font's file is all we need from fontconfig: release its caches and configuration.
+    FcFini();
     if (!ok)
         error = std::string("the UI font \"") + kUiFontFamily +
                 "\" Bold is not installed (Debian package fonts-noto-cjk)";
