@@ -53,6 +53,7 @@ public:
     float GetElapsed() const;
     int GetCompletedLoops() const;
 
+    /// 0 for a handle that was never given a tween (it stays non-zero after the tween dies).
     std::uint64_t GetId() const { return _id; }
     bool operator==(const Tween& other) const { return _id == other._id; }
 

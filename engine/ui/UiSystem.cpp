@@ -38,7 +38,7 @@ std::vector<TextEntry>& TextQueue() {
 UiSystem& UiSystem::Of(Scene& scene) {
     if (UiSystem* ui = scene.GetSystem<UiSystem>()) return *ui;
     scene.GetOrAddSystem<InputSystem>();
-    return scene.GetOrAddSystem<UiSystem>(scene);
+    return scene.GetOrAddSystem<UiSystem>();
 }
 
 // [SECTION] Canvases and layout

@@ -26,8 +26,6 @@ enum class UiKey { Backspace, Enter };
 
 class UiSystem : public SceneSystem {
 public:
-    explicit UiSystem(Scene& scene) : _scene(&scene) {}
-
     /// The scene's UI system, created on first use (after the scene's input system, so that it
     /// sees each frame's pointer state).
     static UiSystem& Of(Scene& scene);
@@ -80,7 +78,6 @@ private:
     void Move(const Vector2& pos);
     void Release(const Vector2& pos);
 
-    Scene* _scene;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
 
