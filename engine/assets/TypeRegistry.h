@@ -70,7 +70,10 @@ public:
             ctx._path += member;
         }
         Scope(ReadContext& ctx, std::size_t index) : _ctx(ctx), _saved(ctx._path.size()) {
-            ctx._path += "[" + std::to_string(index) + "]";
+            // Appended piecewise: "[" + std::to_string(...) trips a false -Wrestrict in g++ 12 -O2.
+            ctx._path += '[';
+            ctx._path += std::to_string(index);
+            ctx._path += ']';
         }
         ~Scope() { _ctx._path.resize(_saved); }
 

@@ -1,0 +1,209 @@
+#include "engine/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+// [SECTION] Registry of live tweens (handles resolve through it)
+
+namespace TweenRegistry {
+std::unordered_map<std::uint64_t, TweenCore*>& Map() {
+    static std::unordered_map<std::uint64_t, TweenCore*> map;
+    return map;
+}
+}  // namespace TweenRegistry
+
+TweenCore* Tween::Find(std::uint64_t id) {
+    auto& map = TweenRegistry::Map();
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
+}
+
+TweenCore* Tween::Core() const {
+    if (_id == 0) return nullptr;
+    TweenCore* core = Find(_id);
+    if (!core || core->Killed || !core->TargetAlive()) return nullptr;
+    return core;
+}
+
+// [SECTION] Handle
+
+bool Tween::IsPlaying() const {
+    const TweenCore* c = Core();
+    return c && c->Playing && !c->Completed;
+}
+
+bool Tween::IsComplete() const {
+    const TweenCore* c = Core();
+    return c && c->Completed;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (TweenCore* c = Core()) {
+        c->Delay = std::max(0.0f, seconds);
+        if (!c->Started) c->DelayLeft = c->Delay;
+    }
+    return *this;
+}
+
+Tween& Tween::SetEase(Ease ease) {
+    if (TweenCore* c = Core()) c->EaseType = ease;
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    if (TweenCore* c = Core()) {
+        c->Loops = loops < 0 ? -1 : std::max(1, loops);
+        c->Loop = type;
+    }
+    return *this;
+}
+
+Tween& Tween::SetAutoKill(bool autoKill) {
+    if (TweenCore* c = Core()) c->AutoKill = autoKill;
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    if (TweenCore* c = Core()) c->OnComplete = std::move(callback);
+    return *this;
+}
+
+void Tween::Pause() {
+    if (TweenCore* c = Core()) c->Playing = false;
+}
+
+void Tween::Play() {
+    if (TweenCore* c = Core()) c->Playing = true;
+}
+
+void Tween::Restart(bool includeDelay) {
+    if (TweenCore* c = Core()) c->Restart(includeDelay);
+}
+
+void Tween::Complete() {
+    if (TweenCore* c = Core()) c->Complete();
+}
+
+void Tween::Kill(bool complete) {
+    TweenCore* c = Core();
+    if (!c) return;
+    if (complete && !c->Completed) c->Complete();
+    c->Killed = true;
+}
+
+float Tween::GetDuration() const {
+    const TweenCore* c = Core();
+    return c ? c->Duration : 0.0f;
+}
+
+float Tween::GetElapsed() const {
+    const TweenCore* c = Core();
+    return c ? static_cast<float>(c->Elapsed) : 0.0f;
+}
+
+int Tween::GetCompletedLoops() const {
+    const TweenCore* c = Core();
+    return c ? c->CompletedLoops() : 0;
+}
+
+// [SECTION] Core timing
+
+int TweenCore::CompletedLoops() const {
+    if (Completed) return Loops < 0 ? 0 : Loops;
+    if (Duration <= 0) return 0;
+    return static_cast<int>(std::floor(Elapsed / Duration));
+}
+
+void TweenCore::ApplyAt(double elapsed) {
+    int loop = 0;
+    float t = 1;
+    if (Duration > 0) {
+        if (Loops > 0 && elapsed >= double(Loops) * Duration) {
+            loop = Loops - 1;
+        } else {
+            loop = static_cast<int>(std::floor(elapsed / Duration));
+            t = static_cast<float>((elapsed - double(loop) * Duration) / Duration);
+        }
+    } else if (Loops > 0) {
+        loop = Loops - 1;
+    }
+    const bool backwards = Loop == LoopType::Yoyo && (loop % 2) == 1;
+    Apply(EaseValue(EaseType, backwards ? 1 - t : t));
+}
+
+void TweenCore::Finish() {
+    Completed = true;
+    if (OnComplete) {
+        // A copy: the callback may replace or clear the tween's own callback.
+        auto callback = OnComplete;
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            Log::Error("tween completion callback failed: {}", e.what());
+        }
+    }
+    if (Completed && AutoKill) Killed = true;
+}
+
+void TweenCore::Advance(double dt) {
+    if (Killed || Completed || !Playing) return;
+    if (!TargetAlive()) {
+        Killed = true;
+        return;
+    }
+    if (DelayLeft > 0) {
+        DelayLeft -= dt;
+        if (DelayLeft > 1e-9) return;
+        dt = -DelayLeft;  // what the frame had left after the delay carries into the tween
+        DelayLeft = 0;
+    }
+    if (!Started) {
+        Started = true;
+        Capture();
+    }
+    Elapsed += dt;
+    const bool finite = Loops > 0;
+    const double total = double(Loops) * Duration;
+    if (Duration <= 0 || (finite && Elapsed + 1e-9 >= total)) {
+        Elapsed = finite ? total : Elapsed;
+        ApplyAt(Elapsed);
+        Finish();
+        return;
+    }
+    ApplyAt(Elapsed);
+}
+
+void TweenCore::Complete() {
+    if (Killed || Completed || !TargetAlive()) return;
+    if (!Started) {
+        Started = true;
+        Capture();
+    }
+    DelayLeft = 0;
+    if (Loops > 0) {
+        Elapsed = double(Loops) * Duration;
+        ApplyAt(Elapsed);
+    } else {
+        // An endless tween completes at the end value of a forward loop.
+        Elapsed = Duration;
+        Apply(EaseValue(EaseType, 1));
+    }
+    Finish();
+}
+
+void TweenCore::Restart(bool includeDelay) {
+    if (Killed || !TargetAlive()) return;
+    if (Started) ApplyAt(0);
+    Elapsed = 0;
+    DelayLeft = includeDelay ? Delay : 0;
+    Completed = false;
+    Playing = true;
+}
+
+}  // namespace Engine

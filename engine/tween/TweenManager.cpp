@@ -1,0 +1,120 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+namespace TweenRegistry {
+std::unordered_map<std::uint64_t, TweenCore*>& Map();
+}  // namespace TweenRegistry
+
+namespace {
+std::uint64_t NextTweenId() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+}  // namespace
+
+TweenManager::~TweenManager() {
+    auto& map = TweenRegistry::Map();
+    for (const auto& t : _tweens)
+        map.erase(t->Id);
+}
+
+TweenManager& TweenManager::Of(Scene& scene) {
+    return scene.GetOrAddSystem<TweenManager>();
+}
+
+Tween TweenManager::Add(std::unique_ptr<TweenCore> tween) {
+    tween->Id = NextTweenId();
+    tween->CreatedFrame = Time::FrameCount();
+    tween->DelayLeft = tween->Delay;
+    TweenRegistry::Map()[tween->Id] = tween.get();
+    const Tween handle(tween->Id);
+    _tweens.push_back(std::move(tween));
+    return handle;
+}
+
+template <typename Fn>
+int TweenManager::ForTarget(const Object& target, Fn&& fn) {
+    const ObjectHandle h = target.GetHandle();
+    int count = 0;
+    ++_walking;
+    for (std::size_t i = 0, n = _tweens.size(); i < n; ++i) {
+        TweenCore& t = *_tweens[i];
+        if (t.Killed || t.Target != h) continue;
+        fn(t);
+        ++count;
+    }
+    --_walking;
+    Sweep();
+    return count;
+}
+
+int TweenManager::Kill(const Object& target, bool complete) {
+    return ForTarget(target, [complete](TweenCore& t) {
+        if (complete && !t.Completed) t.Complete();
+        t.Killed = true;
+    });
+}
+
+int TweenManager::Pause(const Object& target) {
+    return ForTarget(target, [](TweenCore& t) { t.Playing = false; });
+}
+
+int TweenManager::Play(const Object& target) {
+    return ForTarget(target, [](TweenCore& t) { t.Playing = true; });
+}
+
+void TweenManager::KillAll(bool complete) {
+    ++_walking;
+    for (std::size_t i = 0, n = _tweens.size(); i < n; ++i) {
+        TweenCore& t = *_tweens[i];
+        if (t.Killed) continue;
+        if (complete && !t.Completed) t.Complete();
+        t.Killed = true;
+    }
+    --_walking;
+    Sweep();
+}
+
+std::size_t TweenManager::ActiveCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_tweens.begin(), _tweens.end(),
+                      [](const auto& t) { return !t->Killed && t->TargetAlive(); }));
+}
+
+bool TweenManager::IsTweening(const Object& target) const {
+    const ObjectHandle h = target.GetHandle();
+    return std::any_of(_tweens.begin(), _tweens.end(),
+                       [h](const auto& t) { return !t->Killed && t->Target == h; });
+}
+
+void TweenManager::OnTweenPhase() {
+    const std::uint64_t frame = Time::FrameCount();
+    const double dt = Time::DeltaTime();
+    ++_walking;
+    // Tweens added by callbacks during this walk wait for the next frame.
+    for (std::size_t i = 0, n = _tweens.size(); i < n; ++i) {
+        TweenCore& t = *_tweens[i];
+        if (t.CreatedFrame == frame) continue;
+        t.Advance(dt);
+    }
+    --_walking;
+    Sweep();
+}
+
+void TweenManager::Sweep() {
+    if (_walking > 0) return;
+    auto& map = TweenRegistry::Map();
+    std::erase_if(_tweens, [&map](const std::unique_ptr<TweenCore>& t) {
+        if (!t->Killed && t->TargetAlive()) return false;
+        map.erase(t->Id);
+        return true;
+    });
+}
+
+}  // namespace Engine

@@ -1,0 +1,26 @@
+#include "engine/ui/TextMesh.h"
+
+#include <algorithm>
+
+#include "engine/assets/TypeRegistry.h"
+
+namespace Engine {
+
+void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
+    t.Field("Text", &TextMesh::_text)
+        .Field("Color", &TextMesh::_color)
+        .Field("Size", &TextMesh::Size)
+        .Field("Anchor", &TextMesh::Anchor)
+        .Field("RasterSize", &TextMesh::RasterSize);
+}
+
+void TextMesh::LocalRect(const Vector2& bitmap, int lines, Vector2& min, Vector2& size) const {
+    const float height = Size * static_cast<float>(std::max(1, lines));
+    const float width = bitmap.y > 0 ? bitmap.x / bitmap.y * height : 0;
+    size = {width, height};
+    const int h = HorizontalIndex(Anchor), v = VerticalIndex(Anchor);
+    min.x = h == 0 ? 0 : h == 1 ? -width / 2 : -width;
+    min.y = v == 2 ? 0 : v == 1 ? -height / 2 : -height;
+}
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+// TextMesh: a text label in the 3D world (the numbers on walls, the multipliers over people),
+// drawn by the renderer with the same text rasteriser as the UI. The text lies in the object's
+// local x-y plane facing -z, one line Size units high, placed around the object's origin by
+// its anchor; lines are aligned by the anchor's horizontal part.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/UiTypes.h"
+
+namespace Engine {
+
+template <typename T>
+class TypeBuilder;
+
+class TextMesh final : public Component {
+public:
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    Color GetColor() const { return _color; }
+    void SetColor(const Color& color) { _color = color; }
+
+    /// Height of one line in world units.
+    float Size = 1;
+    TextAnchor Anchor = TextAnchor::MiddleCenter;
+    /// Pixel size the text is rasterised at (sharpness, not size in the world).
+    int RasterSize = 64;
+
+    /// The label's rectangle in local units (min corner and size) for a rasterised bitmap of
+    /// `bitmapSize` pixels holding `lines` lines.
+    void LocalRect(const Vector2& bitmapSize, int lines, Vector2& min, Vector2& size) const;
+
+    static void Reflect(TypeBuilder<TextMesh>& t);
+
+private:
+    std::string _text;
+    Color _color = Color::White();
+};
+
+}  // namespace Engine
