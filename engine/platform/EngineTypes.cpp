@@ -2,12 +2,14 @@
 
 #include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
+#include "engine/physics/PhysicsTypes.h"
 
 namespace Engine {
 
 void RegisterEngineTypes() {
     Template::RegisterLoader();
     RegisterProjectSettingsLoader();
+    RegisterPhysicsTypes();
 }
 
 }  // namespace Engine
