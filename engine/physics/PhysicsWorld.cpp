@@ -9,7 +9,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -42,6 +42,7 @@ namespace {
 
 // Solid manifolds also keep "near" points a little apart; they count as touching within this.
 constexpr float kSolidTouchDistance = 0.01f;
+// Triggers report from the moment the shapes touch.
 constexpr float kTriggerTouchDistance = 0.0f;
 // Bullet multiplies the two sides' friction; this gives the usual 0.6 for two default surfaces.
 constexpr float kFriction = 0.7745967f;
@@ -66,6 +67,7 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
             return static_cast<ColliderRecord*>(object->getUserPointer());
         case kBodyObject: {
             auto* body = static_cast<BodyRecord*>(object->getUserPointer());
+            if (body->Direct) return body->Members.empty() ? nullptr : body->Members.front();
             if (childIndex >= 0 && std::size_t(childIndex) < body->Members.size())
                 return body->Members[std::size_t(childIndex)];
             return nullptr;
@@ -144,17 +146,44 @@ bool ChildShapesMayCollide(const btCollisionShape* s0, const btCollisionShape* s
     return ProjectSettings::Get().LayersCollide(c0->Layer, c1->Layer);
 }
 
-// Trigger contact points are never resolved, so Bullet keeps stale ones; clearing them before
-// each narrowphase makes every step's overlap fresh.
-void ClearTriggerManifolds(btDynamicsWorld* world, btScalar) {
-    btDispatcher* dispatcher = world->getDispatcher();
-    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if ((IsTriggerObject(o0) || IsTriggerObject(o1)) && (o0->isActive() || o1->isActive()))
-            m->clearManifold();
+// One convex piece of a Bullet object: a standalone collider, or one part of a body.
+struct Part {
+    ColliderRecord* Record = nullptr;
+    const btConvexShape* Shape = nullptr;
+    btTransform Pose;
+};
+
+void PartsOf(const btCollisionObject* object, std::vector<Part>& out) {
+    out.clear();
+    switch (object->getUserIndex()) {
+        case kColliderObject: {
+            auto* r = static_cast<ColliderRecord*>(object->getUserPointer());
+            out.push_back({r, static_cast<const btConvexShape*>(r->Shape.get()),
+                           object->getWorldTransform()});
+            break;
+        }
+        case kBodyObject: {
+            auto* b = static_cast<BodyRecord*>(object->getUserPointer());
+            for (ColliderRecord* m : b->Members)
+                out.push_back({m, static_cast<const btConvexShape*>(m->Shape.get()),
+                               object->getWorldTransform() * m->LocalPose});
+            break;
+        }
+        default:
+            break;
     }
+}
+
+// Whether two convex pieces overlap. GJK on the shapes' cores (a box shrunk by its margin, a
+// sphere's centre, a capsule's segment) gives their distance; the margins make up the rest.
+// Unlike a contact manifold this needs no penetration depth, so deep overlaps stay cheap.
+bool Overlap(const Part& a, const Part& b) {
+    btVector3 guess = b.Pose.getOrigin() - a.Pose.getOrigin();
+    if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
+    btGjkEpaSolver2::sResults result;
+    if (!btGjkEpaSolver2::Distance(a.Shape, a.Pose, b.Shape, b.Pose, guess, result))
+        return true;  // the cores overlap (or only just touch)
+    return result.distance - a.Shape->getMargin() - b.Shape->getMargin() <= kTriggerTouchDistance;
 }
 
 // Wakes the bodies whose bounds overlap a box (something under them moved or went away).
@@ -166,6 +195,33 @@ struct WakeBodies final : btBroadphaseAabbCallback {
         return true;
     }
 };
+
+// Triggers never get a contact manifold: their overlaps are tested here during the
+// narrowphase and collected by the world.
+struct TriggerDispatcher final : btCollisionDispatcher {
+    explicit TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    std::vector<std::pair<ColliderRecord*, ColliderRecord*>> Hits;
+    std::vector<Part> PartsA, PartsB;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!IsTriggerObject(o0) && !IsTriggerObject(o1)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Tested whether or not either side is awake: a body asleep in a trigger is still in it.
+    auto& d = static_cast<TriggerDispatcher&>(dispatcher);
+    PartsOf(o0, d.PartsA);
+    PartsOf(o1, d.PartsB);
+    const ProjectSettings& settings = ProjectSettings::Get();
+    for (const Part& a : d.PartsA)
+        for (const Part& b : d.PartsB)
+            if (settings.LayersCollide(a.Record->Layer, b.Record->Layer) && Overlap(a, b))
+                d.Hits.emplace_back(a.Record, b.Record);
+}
 
 // [SECTION] Events: shared types
 
@@ -219,7 +275,7 @@ struct PendingEvent {
 struct PhysicsWorld::Impl {
     PairFilter Filter;
     btDefaultCollisionConfiguration Config;
-    btCollisionDispatcher Dispatcher{&Config};
+    TriggerDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
@@ -233,6 +289,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> DirtyBodies;
     /// Bodies parents first, for the write-back.
     std::vector<BodyRecord*> BodyOrder;
+    std::vector<BodyRecord*> Written;
     bool OrderDirty = false;
     bool HasGarbage = false;
     std::uint64_t SettingsVersion = 0;
@@ -244,6 +301,8 @@ struct PhysicsWorld::Impl {
     bool Dispatching = false;
     std::size_t DispatchIndex = 0;
     int DeliveryDepth = 0;
+    /// Counts colliders leaving, so a delivery can tell cheaply whether its pair may be gone.
+    std::uint64_t LeaveCount = 0;
     // One per nesting depth of deliveries; a deque keeps outer ones in place as it grows.
     std::deque<std::vector<ObjectHandle>> ReceiverBuffers;
 
@@ -251,7 +310,7 @@ struct PhysicsWorld::Impl {
         World.setGravity(btVector3(0, -9.81f, 0));
         World.setForceUpdateAllAabbs(false);
         World.getPairCache()->setOverlapFilterCallback(&Filter);
-        World.setInternalTickCallback(&ClearTriggerManifolds, nullptr, true);
+        Dispatcher.setNearCallback(&NearCallback);
         gCompoundChildShapePairCallback = &ChildShapesMayCollide;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
         SettingsVersion = ProjectSettings::Get().GetVersion();
@@ -309,7 +368,8 @@ struct PhysicsWorld::Impl {
     void Deliver(EventKind kind, const PairKey& key, const Party& a, const Party& b,
                  const ContactPoint* contacts, std::size_t contactCount);
     void DeliverTo(EventKind kind, const PairKey& key, const Party& self, const Party& other,
-                   const ContactPoint* contacts, std::size_t contactCount, float normalSign);
+                   const ContactPoint* contacts, std::size_t contactCount, float normalSign,
+                   std::uint64_t leaves);
 };
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
@@ -369,6 +429,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider._record) return;
     auto record = std::make_unique<ColliderRecord>();
     record->Owner = &collider;
+    record->Tr = &collider.GetTransform();
     record->Handle = collider.GetHandle();
     record->Id = collider.GetInstanceId();
     collider._record = record.get();
@@ -396,6 +457,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body._record) return;
     auto record = std::make_unique<BodyRecord>();
     record->Owner = &body;
+    record->Tr = &body.GetTransform();
     record->Handle = body.GetHandle();
     record->Id = body.GetInstanceId();
     body._record = record.get();
@@ -616,8 +678,9 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord* r, const ColliderShape&
     o->setUserPointer(r);
     o->setUserIndex(kColliderObject);
     o->setFriction(kFriction);
-    // Triggers stay awake so that bodies resting inside them keep reporting.
-    o->forceActivationState(r->Trigger || r->Body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Never simulated: the sync moves these objects and refreshes their bounds itself, so
+    // they stay out of Bullet's per-step bounds updates.
+    o->forceActivationState(ISLAND_SLEEPING);
     World.addCollisionObject(o, LayerGroup(r->Layer), LayerMask(r->Layer));
     r->InWorld = true;
     if (!r->Body && !r->Trigger) WakeAround(o);
@@ -632,7 +695,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord* b) {
     }
     const btTransform pose = ToBt(tr.GetPosition(), tr.GetRotation());
     const btTransform toBody = pose.inverse();
-    auto compound = std::make_unique<btCompoundShape>(true, int(b->Members.size()));
     int group = 0, mask = 0;
     for (std::size_t i = 0; i < b->Members.size(); ++i) {
         ColliderRecord* m = b->Members[i];
@@ -640,18 +702,30 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord* b) {
         m->LocalPose = toBody * ToBt(s.Center, s.Rotation);
         m->ChildIndex = int(i);
         m->Version = m->Owner->GetTransform().GetVersion();
-        compound->addChildShape(m->LocalPose, m->Shape.get());
         group |= LayerGroup(m->Layer);
         mask |= LayerMask(m->Layer);
     }
+    b->Direct =
+        b->Members.size() == 1 && NearlySame(b->Members[0]->LocalPose, btTransform::getIdentity());
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    if (b->Direct) {
+        b->Members[0]->LocalPose.setIdentity();
+        shape = b->Members[0]->Shape.get();
+    } else {
+        compound = std::make_unique<btCompoundShape>(true, int(b->Members.size()));
+        for (ColliderRecord* m : b->Members)
+            compound->addChildShape(m->LocalPose, m->Shape.get());
+        shape = compound.get();
+    }
     if (!b->Body) {
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
         b->Body = std::make_unique<btRigidBody>(info);
         b->Body->setUserPointer(b);
         b->Body->setUserIndex(kBodyObject);
         b->Kinematic = b->Owner->IsKinematic();
     } else {
-        b->Body->setCollisionShape(compound.get());
+        b->Body->setCollisionShape(shape);
     }
     b->Compound = std::move(compound);
     ConfigureBody(b);
@@ -684,7 +758,7 @@ void PhysicsWorld::Impl::ConfigureBody(BodyRecord* b) {
         if (b->Members.empty())
             inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 0.5 radius sphere
         else
-            b->Compound->calculateLocalInertia(mass, inertia);
+            body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setCollisionFlags(flags);
         body.setMassProps(mass, inertia);
         body.updateInertiaTensor();
@@ -753,6 +827,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord* j) {
         j->Warned = true;
         return;
     }
+    // A connected body destroyed since: hold the bone where it is now, to the world.
+    if (j->HasFrames && j->FramesWithBody != (b != nullptr)) j->HasFrames = false;
     if (!j->HasFrames) {
         // The joint frame: x along the twist axis, z along the first swing axis.
         const Transform& t = joint.GetTransform();
@@ -776,6 +852,7 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord* j) {
         reference.setBasis(world.getBasis() * midTurn);
         j->FrameB = b ? b->Body->getWorldTransform().inverse() * reference : reference;
         j->HasFrames = true;
+        j->FramesWithBody = b != nullptr;
     }
     auto constraint =
         b ? std::make_unique<btConeTwistConstraint>(*a->Body, *b->Body, j->FrameA, j->FrameB)
@@ -799,7 +876,7 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (BodyRecord* b : BodyOrder) {
         if (!b->InWorld) continue;
         btRigidBody& body = *b->Body;
-        const Transform& tr = b->Owner->GetTransform();
+        const Transform& tr = *b->Tr;
         if (tr.GetVersion() != b->Version) {
             // Written by code: a teleport, with no velocity from the jump.
             const btTransform pose = ToBt(tr.GetPosition(), tr.GetRotation());
@@ -813,7 +890,7 @@ void PhysicsWorld::Impl::SyncPoses() {
         btTransform toBody;
         bool haveToBody = false;
         for (ColliderRecord* m : b->Members) {
-            const Transform& mt = m->Owner->GetTransform();
+            const Transform& mt = *m->Tr;
             if (mt.GetVersion() == m->Version) continue;
             m->Version = mt.GetVersion();
             if (mt.GetLossyScale() != m->BuiltScale) {
@@ -828,6 +905,11 @@ void PhysicsWorld::Impl::SyncPoses() {
             const ColliderShape s = m->Owner->GetWorldShape();
             const btTransform local = toBody * ToBt(s.Center, s.Rotation);
             if (NearlySame(local, m->LocalPose)) continue;
+            if (b->Direct) {  // moved off the body's centre: it needs a compound now
+                MarkDirty(b);
+                structureChanged = true;
+                continue;
+            }
             m->LocalPose = local;
             b->Compound->updateChildTransform(m->ChildIndex, local, false);
             compoundChanged = true;
@@ -841,7 +923,7 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (auto& c : Colliders) {
         ColliderRecord* r = c.get();
         if (!r->InWorld) continue;
-        const Transform& t = r->Owner->GetTransform();
+        const Transform& t = *r->Tr;
         if (t.GetVersion() == r->Version) continue;
         r->Version = t.GetVersion();
         if (t.GetLossyScale() != r->BuiltScale) {
@@ -922,6 +1004,7 @@ void PhysicsWorld::OnFixedStep() {
     w.SyncStructure();
     w.SyncPoses();
     w.ApplyRequests();
+    w.Dispatcher.Hits.clear();
     w.World.stepSimulation(Time::kFixedDeltaTime, 0, Time::kFixedDeltaTime);
     ++w.StepCount;
     w.WriteBack();
@@ -937,7 +1020,8 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Impl::WriteBack() {
     // Parents first, so that a child body's world pose is the simulated one after its
     // parent has moved it.
-    std::vector<BodyRecord*> written;
+    std::vector<BodyRecord*>& written = Written;
+    written.clear();
     for (BodyRecord* b : BodyOrder) {
         if (!b->InWorld) continue;
         const btRigidBody& body = *b->Body;
@@ -945,15 +1029,14 @@ void PhysicsWorld::Impl::WriteBack() {
         b->Moved = false;
         if (!write) continue;
         const btTransform& pose = body.getWorldTransform();
-        b->Owner->GetTransform().SetPositionAndRotation(FromBt(pose.getOrigin()),
-                                                        FromBt(pose.getRotation()));
+        b->Tr->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         written.push_back(b);
     }
     // Moving the transforms is not a move by code: their bodies and parts stay as simulated.
     for (BodyRecord* b : written) {
-        b->Version = b->Owner->GetTransform().GetVersion();
+        b->Version = b->Tr->GetVersion();
         for (ColliderRecord* m : b->Members)
-            m->Version = m->Owner->GetTransform().GetVersion();
+            m->Version = m->Tr->GetVersion();
     }
 }
 
@@ -963,6 +1046,35 @@ void PhysicsWorld::Impl::Gather() {
     Events.clear();
     Contacts.clear();
     const std::uint64_t step = StepCount;
+
+    // Records a touching pair; false when the pair was already seen in this step.
+    auto touch = [&](ColliderRecord* r0, ColliderRecord* r1, bool trigger, bool& swapped) {
+        swapped = r0->Id > r1->Id;
+        ColliderRecord* a = swapped ? r1 : r0;
+        ColliderRecord* b = swapped ? r0 : r1;
+        const PairKey key{a->Id, b->Id, trigger};
+        auto [it, inserted] = Pairs.try_emplace(key);
+        PairState& state = it->second;
+        if (!inserted && state.Step == step) return false;  // one pair, several pieces of it
+        state.A = PartyOf(*a);
+        state.B = PartyOf(*b);
+        state.Step = step;
+        PendingEvent e;
+        e.Kind = inserted ? EventKind::Enter : EventKind::Stay;
+        e.Key = key;
+        e.A = state.A;
+        e.B = state.B;
+        Events.push_back(e);
+        return true;
+    };
+
+    for (const auto& [r0, r1] : Dispatcher.Hits) {
+        if (!r0->Owner || !r1->Owner || r0 == r1 || !(r0->Body || r1->Body)) continue;
+        bool swapped = false;
+        touch(r0, r1, true, swapped);
+    }
+    Dispatcher.Hits.clear();
+
     for (int i = 0, n = Dispatcher.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = Dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
@@ -971,49 +1083,29 @@ void PhysicsWorld::Impl::Gather() {
         ColliderRecord* r0 = ColliderOf(m->getBody0(), first.m_index0);
         ColliderRecord* r1 = ColliderOf(m->getBody1(), first.m_index1);
         if (!r0 || !r1 || !r0->Owner || !r1->Owner || r0 == r1) continue;
-        const bool trigger = r0->Trigger || r1->Trigger;
-        if (trigger ? !(r0->Body || r1->Body)
-                    : !((r0->Body && r0->Body->IsDynamic()) || (r1->Body && r1->Body->IsDynamic())))
-            continue;
-        const float touch = trigger ? kTriggerTouchDistance : kSolidTouchDistance;
+        if (!((r0->Body && r0->Body->IsDynamic()) || (r1->Body && r1->Body->IsDynamic()))) continue;
         bool touching = false;
         for (int p = 0; p < points && !touching; ++p)
-            touching = m->getContactPoint(p).getDistance() <= touch;
+            touching = m->getContactPoint(p).getDistance() <= kSolidTouchDistance;
         if (!touching) continue;
-
-        const bool swap = r0->Id > r1->Id;
-        ColliderRecord* a = swap ? r1 : r0;
-        ColliderRecord* b = swap ? r0 : r1;
-        const PairKey key{a->Id, b->Id, trigger};
-        auto [it, inserted] = Pairs.try_emplace(key);
-        PairState& state = it->second;
-        if (!inserted && state.Step == step) continue;  // a second manifold of the same pair
-        state.A = PartyOf(*a);
-        state.B = PartyOf(*b);
-        state.Step = step;
-
-        PendingEvent e;
-        e.Kind = inserted ? EventKind::Enter : EventKind::Stay;
-        e.Key = key;
-        e.A = state.A;
-        e.B = state.B;
-        if (!trigger) {
-            e.ContactBegin = std::uint32_t(Contacts.size());
-            // Bullet's normal points from body 1 toward body 0.
-            const float sign = swap ? -1.0f : 1.0f;
-            for (int p = 0; p < points; ++p) {
-                const btManifoldPoint& pt = m->getContactPoint(p);
-                if (pt.getDistance() > touch) continue;
-                ContactPoint c;
-                c.Point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                c.Normal = FromBt(pt.m_normalWorldOnB) * sign;
-                c.Separation = pt.getDistance();
-                Contacts.push_back(c);
-            }
-            e.ContactCount = std::uint32_t(Contacts.size()) - e.ContactBegin;
+        bool swapped = false;
+        if (!touch(r0, r1, false, swapped)) continue;
+        PendingEvent& e = Events.back();
+        e.ContactBegin = std::uint32_t(Contacts.size());
+        // Bullet's normal points from body 1 toward body 0; events keep it toward A.
+        const float sign = swapped ? -1.0f : 1.0f;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > kSolidTouchDistance) continue;
+            ContactPoint c;
+            c.Point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            c.Normal = FromBt(pt.m_normalWorldOnB) * sign;
+            c.Separation = pt.getDistance();
+            Contacts.push_back(c);
         }
-        Events.push_back(e);
+        e.ContactCount = std::uint32_t(Contacts.size()) - e.ContactBegin;
     }
+
     for (auto it = Pairs.begin(); it != Pairs.end();) {
         if (it->second.Step == step) {
             ++it;
@@ -1057,6 +1149,7 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
         PairKey Key;
         Party A, B;
     };
+    ++LeaveCount;
     std::vector<Exit> exits;
     if (Dispatching)
         for (std::size_t i = DispatchIndex + 1; i < Events.size(); ++i) {
@@ -1080,8 +1173,9 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
 
 void PhysicsWorld::Impl::Deliver(EventKind kind, const PairKey& key, const Party& a, const Party& b,
                                  const ContactPoint* contacts, std::size_t contactCount) {
-    DeliverTo(kind, key, a, b, contacts, contactCount, 1.0f);
-    DeliverTo(kind, key, b, a, contacts, contactCount, -1.0f);
+    const std::uint64_t leaves = LeaveCount;
+    DeliverTo(kind, key, a, b, contacts, contactCount, 1.0f, leaves);
+    DeliverTo(kind, key, b, a, contacts, contactCount, -1.0f, leaves);
 }
 
 namespace {
@@ -1099,7 +1193,8 @@ void CallHandler(Component& c, const char* hook, Fn&& fn) {
 }
 
 void AppendComponents(const GameObject& go, std::vector<ObjectHandle>& out) {
-    for (std::size_t i = 0; i < go.GetComponentCount(); ++i)
+    // [0] is the Transform, which handles no events.
+    for (std::size_t i = 1; i < go.GetComponentCount(); ++i)
         out.push_back(go.GetComponentAt(i).GetHandle());
 }
 
@@ -1107,7 +1202,8 @@ void AppendComponents(const GameObject& go, std::vector<ObjectHandle>& out) {
 
 void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Party& self,
                                    const Party& other, const ContactPoint* contacts,
-                                   std::size_t contactCount, float normalSign) {
+                                   std::size_t contactCount, float normalSign,
+                                   std::uint64_t leaves) {
     const bool trigger = key.Trigger;
     Collider* selfCollider = Resolve<Collider>(self.Collider);
     if (!selfCollider || !Resolve<Collider>(other.Collider)) return;
@@ -1140,7 +1236,7 @@ void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Par
         selfCollider = Resolve<Collider>(self.Collider);
         if (!otherCollider || !selfCollider) break;
         // Or ended the pair, delivering its exit: no enter or stay may follow that.
-        if (kind != EventKind::Exit && !Pairs.contains(key)) break;
+        if (kind != EventKind::Exit && leaves != LeaveCount && !Pairs.contains(key)) break;
         if (trigger) {
             switch (kind) {
                 case EventKind::Enter:

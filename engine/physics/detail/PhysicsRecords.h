@@ -17,6 +17,7 @@ namespace Engine {
 
 class CharacterJoint;
 class Rigidbody;
+class Transform;
 
 namespace PhysicsDetail {
 
@@ -44,6 +45,8 @@ struct BodyRecord;
 struct ColliderRecord {
     /// Null once the collider has left the world; the record is freed at the next sync.
     Collider* Owner = nullptr;
+    /// The collider's transform, for the per-step scan (valid while Owner is set).
+    const Transform* Tr = nullptr;
     ObjectHandle Handle;
     /// The collider's instance id: pair keys and a stable order.
     std::uint64_t Id = 0;
@@ -69,6 +72,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* Owner = nullptr;
+    Transform* Tr = nullptr;
     ObjectHandle Handle;
     std::uint64_t Id = 0;
     bool Dirty = false;
@@ -77,6 +81,8 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> Compound;
     /// Solid colliders in compound order.
     std::vector<ColliderRecord*> Members;
+    /// The one member centred on the body is its shape itself, with no compound around it.
+    bool Direct = false;
     bool InWorld = false;
     bool Kinematic = false;
     int Depth = 0;
@@ -106,6 +112,7 @@ struct JointRecord {
     /// The joint frames in the two bodies' spaces (B: world when there is no connected body),
     /// fixed when the joint is first built so that rebuilding keeps the original rest pose.
     bool HasFrames = false;
+    bool FramesWithBody = false;
     btTransform FrameA, FrameB;
     bool Warned = false;
 };

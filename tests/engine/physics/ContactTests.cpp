@@ -106,3 +106,17 @@ TEST_F(ContactTest, ChildCollidersFormTheBodysShape) {
     Steps(60);
     EXPECT_NEAR(cart.GetTransform().GetPosition().y, 2.0f, 0.03f);
 }
+
+TEST_F(ContactTest, CentreMovedAtRunTimeMovesTheBodysShape) {
+    MakeBox(scene, "Ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject& crate = MakeBox(scene, "Crate", {0, 1, 0}, {1, 1, 1});
+    crate.AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Steps(60);
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.02f);
+    crate.GetComponent<BoxCollider>()->SetCenter({0, -0.5f, 0});
+    Steps(60);
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 1.0f, 0.02f);
+    crate.GetComponent<BoxCollider>()->SetCenter({0, 0, 0});
+    Steps(60);
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.02f);
+}

@@ -122,6 +122,22 @@ TEST_F(JointTest, TwistLimitsHoldTheTwistInRange) {
     }
 }
 
+TEST_F(JointTest, ConnectedBodyDestroyedLeavesTheBoneHeldWhereItIs) {
+    GameObject& parent = MakeBox(scene, "Parent", {0, 5, 0}, {1, 1, 1});
+    parent.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& bone = MakeBox(scene, "Bone", {0, 4, 0}, {0.3f, 1, 0.3f});
+    bone.AddComponent<Rigidbody>();
+    auto& joint = bone.AddComponent<CharacterJoint>();
+    joint.SetConnectedBody(parent.GetComponent<Rigidbody>());
+    joint.SetAnchor({0, 0.5f, 0});
+    Steps(30);
+    const Vector3 held = bone.GetTransform().TransformPoint(joint.GetAnchor());
+    scene.DestroyImmediate(&parent);
+    Steps(60);
+    EXPECT_EQ(joint.GetConnectedBody(), nullptr);
+    EXPECT_LT(glm::length(bone.GetTransform().TransformPoint(joint.GetAnchor()) - held), 0.05f);
+}
+
 TEST_F(JointTest, NeedsABodyOnItsObject) {
     Log::Capture log;
     GameObject& loose = scene.CreateGameObject("Loose");
