@@ -24,7 +24,8 @@ namespace Engine {
 
 // Index
 //   [SECTION] Tuning and helpers
-//   [SECTION] Bullet callbacks: pair filter, child filter, pre-tick
+//   [SECTION] Bullet callbacks: pair filter, child filter, trigger overlaps
+//   [SECTION] Events: shared types
 //   [SECTION] World state
 //   [SECTION] Registration
 //   [SECTION] Sync: structure
@@ -93,7 +94,8 @@ bool IsTriggerObject(const btCollisionObject* object) {
     return !object->hasContactResponse();
 }
 
-// Unity-style drag (v /= 1 + drag dt each step) as Bullet's damping (v *= (1 - d)^dt).
+// Drag as game designers tune it (v /= 1 + drag dt each step) as Bullet's damping
+// (v *= (1 - d)^dt).
 float DampingFromDrag(float drag) {
     if (drag <= 0) return 0;
     const float dt = Time::kFixedDeltaTime;
@@ -116,7 +118,7 @@ T* Resolve(ObjectHandle handle) {
     return static_cast<T*>(ObjectRegistry::Resolve(handle));
 }
 
-// [SECTION] Bullet callbacks: pair filter, child filter, pre-tick
+// [SECTION] Bullet callbacks: pair filter, child filter, trigger overlaps
 
 // Applies the layer matrix, never pairs two static colliders or two parts of one body, and pairs
 // solids only when one side is dynamic (kinematic and static solids never report).

@@ -149,3 +149,56 @@ TEST_F(DispatchTest, HandlerDestroyingAnotherReceiver) {
     EXPECT_EQ(volumeLog->Count("TriggerEnter"), 3u);
     EXPECT_EQ(volume->GetComponents<Recorder>().size(), 1u);
 }
+
+TEST_F(DispatchTest, HandlerSwitchingItsColliderToATriggerLetsTheBodyThrough) {
+    GameObject& wall = MakeBox(scene, "Wall", {30, 0, 0}, {1, 4, 4});
+    auto& wallLog = wall.AddComponent<Recorder>();
+    wallLog.OnEvent = [&](const std::string& what, Collider&) {
+        if (what == "CollisionEnter") wall.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    };
+    GameObject& ball = MakeSphere(scene, "Runner", {27, 0, 0}, 0.5f);
+    auto& rb = ball.AddComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    for (int i = 0; i < 60; ++i) {  // driven forward as the runner is
+        rb.MovePosition(ball.GetTransform().GetPosition() + Vector3(0.1f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_GT(ball.GetTransform().GetPosition().x, 31.0f) << "passed through";
+    EXPECT_EQ(wallLog.Count("CollisionEnter"), 1u);
+    EXPECT_EQ(wallLog.Count("CollisionExit"), 1u);
+    EXPECT_EQ(wallLog.Count("TriggerEnter"), 1u);
+    EXPECT_EQ(wallLog.Count("TriggerExit"), 1u);
+    EXPECT_EQ(wallLog.Of("TriggerEnter").front().Step, wallLog.Of("CollisionExit").front().Step);
+}
+
+TEST_F(DispatchTest, HandlerTurningACarriedTriggerIntoALooseBody) {
+    // A kinematic carrier with a trigger piece on a child, moving into a barrier trigger;
+    // the barrier knocks the piece off: unparented, given a body, made solid. It falls and
+    // lands on the ground.
+    MakeBox(scene, "Ground", {-30, -0.5f, 0}, {20, 1, 4});
+    GameObject& barrier = MakeBox(scene, "Barrier", {-30, 1.5f, 0}, {0.2f, 1, 4});
+    barrier.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& carrier = scene.CreateGameObject("Carrier");
+    carrier.GetTransform().SetPosition({-33, 1.5f, 0});
+    auto& carrierBody = carrier.AddComponent<Rigidbody>();
+    carrierBody.SetIsKinematic(true);
+    GameObject& piece = MakeSphere(scene, "Piece", {-33, 1.5f, 0}, 0.2f, &carrier.GetTransform());
+    piece.GetComponent<SphereCollider>()->SetIsTrigger(true);
+    auto& pieceLog = piece.AddComponent<Recorder>();
+    pieceLog.OnEvent = [&](const std::string& what, Collider& other) {
+        if (what != "TriggerEnter" || other.GetGameObject().GetName() != "Barrier") return;
+        if (piece.GetComponent<Rigidbody>()) return;
+        piece.GetTransform().SetParent(nullptr, true);
+        piece.AddComponent<Rigidbody>();
+        piece.GetComponent<SphereCollider>()->SetIsTrigger(false);
+    };
+    for (int i = 0; i < 100; ++i) {
+        carrierBody.MovePosition(carrier.GetTransform().GetPosition() + Vector3(0.1f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_EQ(piece.GetTransform().GetParent(), nullptr);
+    EXPECT_NEAR(piece.GetTransform().GetPosition().y, 0.2f, 0.03f) << "landed";
+    EXPECT_GT(carrier.GetTransform().GetPosition().x, -24.0f);
+    EXPECT_EQ(pieceLog.Count("CollisionEnter"), 1u);
+    EXPECT_EQ(pieceLog.Of("CollisionEnter").front().Other, "Ground");
+}
