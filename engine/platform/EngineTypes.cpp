@@ -2,6 +2,7 @@
 
 #include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypeRegistration.h"
 
 namespace Engine {
@@ -9,6 +10,7 @@ namespace Engine {
 void RegisterEngineTypes() {
     Template::RegisterLoader();
     RegisterProjectSettingsLoader();
+    RegisterPhysicsTypes();
     RegisterUiTypes();
 }
 

@@ -1,0 +1,21 @@
+#include "engine/physics/PhysicsTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace Engine {
+
+void RegisterPhysicsTypes() {
+    auto& registry = TypeRegistry::Get();
+    registry.RegisterComponent<Rigidbody>("Rigidbody");
+    registry.RegisterComponent<BoxCollider>("BoxCollider");
+    registry.RegisterComponent<SphereCollider>("SphereCollider");
+    registry.RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    registry.RegisterComponent<CharacterJoint>("CharacterJoint");
+}
+
+}  // namespace Engine
