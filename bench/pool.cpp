@@ -20,6 +20,9 @@ std::atomic<long long> g_allocations{0};
 
 }  // namespace
 
+// The counting allocator pairs malloc with free on purpose; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
