@@ -1,5 +1,7 @@
 #include "src/core/ResManager.h"
 
+#include "src/core/SceneInstance.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,11 +14,6 @@ namespace Brawnlane {
 using namespace Engine;
 
 namespace {
-
-Ref<ResManager>& CurrentInstance() {
-    static Ref<ResManager> instance;
-    return instance;
-}
 
 // Pool names are built once per value, so taking and returning objects builds no strings.
 template <typename E>
@@ -41,19 +38,19 @@ void ResManager::Reflect(TypeBuilder<ResManager>& t) {
 }
 
 ResManager* ResManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<ResManager>::Get();
 }
 
 void ResManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<ResManager>::Set(this);
     GOPoolManager::SetParentTrans(&GetTransform());
 }
 
 void ResManager::OnDestroy() {
-    if (CurrentInstance() != this) return;
+    if (SceneInstance<ResManager>::Get() != this) return;
     // The pool holders live under this object and go with it; pools left behind would hand out
     // objects of a scene that no longer exists.
-    CurrentInstance().Reset();
+    SceneInstance<ResManager>::Clear(this);
     GOPoolManager::SetParentTrans(nullptr);
     GOPoolManager::Clear();
 }

@@ -1,5 +1,7 @@
 #include "src/data/DataManager.h"
 
+#include "src/core/SceneInstance.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -21,11 +23,6 @@ using namespace Engine;
 
 namespace {
 
-Ref<DataManager>& CurrentInstance() {
-    static Ref<DataManager> instance;
-    return instance;
-}
-
 constexpr int kDefaultMuscleValue = 2;
 constexpr int kDefaultMuscleLimit = 24;
 constexpr int kDefaultBodySkinAdsCount = 3;
@@ -43,16 +40,16 @@ void DataManager::Reflect(TypeBuilder<DataManager>& t) {
 }
 
 DataManager* DataManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<DataManager>::Get();
 }
 
 void DataManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<DataManager>::Set(this);
     _playerCtrlData = GamePlayerCtrlData;
 }
 
 void DataManager::OnDestroy() {
-    if (CurrentInstance() == this) CurrentInstance().Reset();
+    SceneInstance<DataManager>::Clear(this);
 }
 
 // [SECTION] Configuration

@@ -1,5 +1,7 @@
 #include "src/feedback/AudioManager.h"
 
+#include "src/core/SceneInstance.h"
+
 #include "engine/core/Ref.h"
 #include "src/data/DataManager.h"
 
@@ -7,19 +9,12 @@ namespace Brawnlane {
 
 using namespace Engine;
 
-namespace {
-Ref<AudioManager>& CurrentInstance() {
-    static Ref<AudioManager> instance;
-    return instance;
-}
-}  // namespace
-
 AudioManager* AudioManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<AudioManager>::Get();
 }
 
 void AudioManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<AudioManager>::Set(this);
 }
 
 void AudioManager::Start() {
@@ -27,7 +22,7 @@ void AudioManager::Start() {
 }
 
 void AudioManager::OnDestroy() {
-    if (CurrentInstance() == this) CurrentInstance().Reset();
+    SceneInstance<AudioManager>::Clear(this);
 }
 
 void AudioManager::UpdateAudioOpenState() {

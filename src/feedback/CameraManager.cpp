@@ -1,15 +1,10 @@
 #include "src/feedback/CameraManager.h"
 
+#include "src/core/SceneInstance.h"
+
 namespace Brawnlane {
 
 using namespace Engine;
-
-namespace {
-Ref<CameraManager>& CurrentInstance() {
-    static Ref<CameraManager> instance;
-    return instance;
-}
-}  // namespace
 
 void CameraManager::Reflect(TypeBuilder<CameraManager>& t) {
     t.Field("Damping", &CameraManager::Damping)
@@ -17,15 +12,15 @@ void CameraManager::Reflect(TypeBuilder<CameraManager>& t) {
 }
 
 CameraManager* CameraManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<CameraManager>::Get();
 }
 
 void CameraManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<CameraManager>::Set(this);
 }
 
 void CameraManager::OnDestroy() {
-    if (CurrentInstance() == this) CurrentInstance().Reset();
+    SceneInstance<CameraManager>::Clear(this);
 }
 
 void CameraManager::ImmediateLookAt() {

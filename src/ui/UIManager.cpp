@@ -1,30 +1,25 @@
 #include "src/ui/UIManager.h"
 
+#include "src/core/SceneInstance.h"
+
 namespace Brawnlane {
 
 using namespace Engine;
-
-namespace {
-Ref<UIManager>& CurrentInstance() {
-    static Ref<UIManager> instance;
-    return instance;
-}
-}  // namespace
 
 void UIManager::Reflect(TypeBuilder<UIManager>& t) {
     t.Field("LoadingPanelGO", &UIManager::LoadingPanelGO);
 }
 
 UIManager* UIManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<UIManager>::Get();
 }
 
 void UIManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<UIManager>::Set(this);
 }
 
 void UIManager::OnDestroy() {
-    if (CurrentInstance() == this) CurrentInstance().Reset();
+    SceneInstance<UIManager>::Clear(this);
 }
 
 void UIManager::ShowLoadingPanel(bool isShow) {

@@ -1,5 +1,7 @@
 #include "src/ui/UITipsManager.h"
 
+#include "src/core/SceneInstance.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
@@ -7,23 +9,16 @@ namespace Brawnlane {
 
 using namespace Engine;
 
-namespace {
-Ref<UITipsManager>& CurrentInstance() {
-    static Ref<UITipsManager> instance;
-    return instance;
-}
-}  // namespace
-
 UITipsManager* UITipsManager::Instance() {
-    return CurrentInstance().Get();
+    return SceneInstance<UITipsManager>::Get();
 }
 
 void UITipsManager::Awake() {
-    CurrentInstance() = this;
+    SceneInstance<UITipsManager>::Set(this);
 }
 
 void UITipsManager::OnDestroy() {
-    if (CurrentInstance() == this) CurrentInstance().Reset();
+    SceneInstance<UITipsManager>::Clear(this);
 }
 
 void UITipsManager::ShowGuide(GuideType guideType) {
