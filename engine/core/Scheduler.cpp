@@ -20,7 +20,8 @@ namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 32;
 std::vector<void*>& FreeFrames(std::size_t cls) {
-    static std::vector<void*> lists[kFrameClasses];
+    // Never destroyed: the blocks stay reachable until the process ends.
+    static auto* lists = new std::vector<void*>[kFrameClasses];
     return lists[cls];
 }
 }  // namespace
