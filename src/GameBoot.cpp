@@ -16,6 +16,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
 #include "src/GameTypes.h"
+#include "src/sandbox/Sandbox.h"
 
 namespace Brawnlane {
 
@@ -77,6 +78,10 @@ int RunGame(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", e.ToString().c_str());
         std::printf("%zu assets checked, %zu error(s)\n", report.Checked, report.Errors.size());
         return report.Errors.empty() ? 0 : 1;
+    }
+    if (options.Sandbox) {
+        App app(options);
+        return app.Run(BuildSandbox);
     }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);
