@@ -70,7 +70,10 @@ public:
             ctx._path += member;
         }
         Scope(ReadContext& ctx, std::size_t index) : _ctx(ctx), _saved(ctx._path.size()) {
-            ctx._path += "[" + std::to_string(index) + "]";
+            // Appended piece by piece: GCC 12 at -O2 warns falsely on "[" + std::string.
+            ctx._path += '[';
+            ctx._path += std::to_string(index);
+            ctx._path += ']';
         }
         ~Scope() { _ctx._path.resize(_saved); }
 
