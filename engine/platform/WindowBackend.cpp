@@ -4,6 +4,11 @@
 // video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots repeat.
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -59,6 +64,21 @@ bool CheckScreenshotPath(const std::string& file, std::string& error) {
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker the GL driver must stay mapped: unloaded at shutdown, its globals go
+// and the memory they still point to would be reported as leaked by us. Marking every loaded
+// library as never-unload keeps the driver's memory reachable.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 int Milliseconds(const BridgeValue& v) {
     return std::visit(
         [](const auto& x) -> int {
@@ -90,8 +110,9 @@ public:
         _fixedStep = driverName == "offscreen" || driverName == "dummy";
         if (!OpenWindow(options, error)) return false;
         UpdateSize();
-        Log::Info("window {}x{} on {}: {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
-                  Gl::Describe());
+        Log::Info("window {}x{} on {}: {}, {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
+                  Gl::Describe(),
+                  _samples > 0 ? std::to_string(_samples) + "x multisampling" : "no multisampling");
 
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             _padsUp = true;
@@ -176,6 +197,73 @@ public:
         if (_padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         _padsUp = false;
         AudioDevice::Close();
+        CloseWindow();
+        if (_videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        _videoUp = false;
+    }
+
+private:
+    bool OpenWindow(const AppOptions& options, std::string& error) {
+        // Multisampling smooths the edges of the rounded shapes. It is nearly free on phone
+        // and desktop GPUs but costs about a third of the frame on a software rasteriser, so
+        // the window starts without it and is made again with it on a GPU (falling back
+        // where that fails).
+        if (!TryContext(options, 0, error)) {
+            CloseWindow();
+            error = "cannot create an OpenGL ES 3.0 context: " + error;
+            return false;
+        }
+        if (kMsaaSamples > 0 && !Gl::IsSoftwareRenderer()) {
+            std::string msaaError;
+            if (!TryContext(options, kMsaaSamples, msaaError)) {
+                Log::Info("no multisampling: {}", msaaError);
+                if (!TryContext(options, 0, error)) {
+                    CloseWindow();
+                    error = "cannot create an OpenGL ES 3.0 context: " + error;
+                    return false;
+                }
+            }
+        }
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+
+    bool TryContext(const AppOptions& options, int samples, std::string& error) {
+        CloseWindow();
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        _window = SDL_CreateWindow("Brawnlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.WindowWidth, options.WindowHeight, flags);
+        if (_window) _context = SDL_GL_CreateContext(_window);
+#if defined(__SANITIZE_ADDRESS__)
+        PinLoadedLibraries();
+#endif
+        if (!_context) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(_window, _context);
+        if (!Gl::Load(SDL_GL_GetProcAddress)) {
+            error = "the context has no OpenGL ES 3.0 (" + Gl::Describe() + ")";
+            return false;
+        }
+        _samples = samples;
+        return true;
+    }
+
+    void CloseWindow() {
         if (_context) {
             SDL_GL_DeleteContext(_context);
             Gl::ContextLost();
@@ -183,47 +271,6 @@ public:
         }
         if (_window) SDL_DestroyWindow(_window);
         _window = nullptr;
-        if (_videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        _videoUp = false;
-    }
-
-private:
-    bool OpenWindow(const AppOptions& options, std::string& error) {
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // Multisampling smooths the edges of the rounded shapes; without it where it fails.
-        for (int samples : {kMsaaSamples, 0}) {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-            _window = SDL_CreateWindow("Brawnlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.WindowWidth, options.WindowHeight, flags);
-            if (_window) _context = SDL_GL_CreateContext(_window);
-            if (_context) break;
-            error = SDL_GetError();
-            if (_window) SDL_DestroyWindow(_window);
-            _window = nullptr;
-        }
-        if (!_context) {
-            error = "cannot create an OpenGL ES 3.0 context: " + error;
-            return false;
-        }
-        SDL_GL_MakeCurrent(_window, _context);
-        if (!Gl::Load(SDL_GL_GetProcAddress)) {
-            error = "the GL context has no OpenGL ES 3.0 (" + Gl::Describe() + ")";
-            return false;
-        }
-        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-        return true;
     }
 
     SdlInput::View View() const {
@@ -290,6 +337,7 @@ private:
     DesktopAndroidBridge* _bridge = nullptr;
     Uint64 _last = 0;
     double _delta = 1.0 / 60.0;
+    int _samples = 0;
     bool _videoUp = false;
     bool _padsUp = false;
     bool _fixedStep = false;

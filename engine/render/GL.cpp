@@ -52,6 +52,15 @@ const char* ErrorName(unsigned error) {
     }
 }
 
+bool IsSoftwareRenderer() {
+    if (!gReady) return false;
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 std::string Describe() {
     if (!gReady) return "no GL context";
     auto str = [](GLenum e) {

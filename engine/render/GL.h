@@ -21,6 +21,9 @@ std::uint64_t ContextGeneration();
 void ContextLost();
 /// "GL_INVALID_ENUM" etc. for glGetError's value.
 const char* ErrorName(unsigned error);
+/// The context rasterises on the CPU (llvmpipe, softpipe, SwiftShader): costly extras such
+/// as multisampling are better left off.
+bool IsSoftwareRenderer();
 /// Renderer, version and shading language of the current context, for the log.
 std::string Describe();
 
