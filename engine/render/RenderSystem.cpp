@@ -806,6 +806,10 @@ bool RenderSystem::RemovePass(PassId id) {
     return false;
 }
 
+void RenderSystem::Finish() {
+    if (_impl->Alive()) glFinish();
+}
+
 const RenderStats& RenderSystem::GetStats() const {
     return _impl->Stats;
 }

@@ -90,6 +90,9 @@ public:
     /// The GL texture name of a texture, uploading it if needed (for passes); 0 for null.
     unsigned GetTextureHandle(const TextureRef& texture);
 
+    /// Waits until everything drawn so far is finished (for timing).
+    void Finish();
+
     /// Counts of the last frame.
     const RenderStats& GetStats() const;
 
