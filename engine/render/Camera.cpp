@@ -60,7 +60,8 @@ Matrix4 Camera::GetViewMatrix() const {
 Matrix4 Camera::GetProjectionMatrix() const {
     const float nearPlane = std::max(1e-4f, NearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, FarClipPlane);
-    return glm::perspectiveLH_NO(FieldOfView * Math::Deg2Rad, GetAspect(), nearPlane, farPlane);
+    const float fov = std::clamp(FieldOfView, 1.0f, 179.0f);
+    return glm::perspectiveLH_NO(fov * Math::Deg2Rad, GetAspect(), nearPlane, farPlane);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
@@ -78,7 +79,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     const float ndcX = screen.x / GetPixelWidth() * 2 - 1;
     const float ndcY = screen.y / GetPixelHeight() * 2 - 1;
-    const float tanHalf = std::tan(FieldOfView * Math::Deg2Rad / 2);
+    const float tanHalf = std::tan(std::clamp(FieldOfView, 1.0f, 179.0f) * Math::Deg2Rad / 2);
     const Vector3 view{ndcX * screen.z * tanHalf * GetAspect(), ndcY * screen.z * tanHalf,
                        screen.z};
     const Transform& t = GetTransform();

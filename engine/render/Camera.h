@@ -56,7 +56,7 @@ struct FieldCodec<std::array<float, N>> {
 
 class Camera : public Component {
 public:
-    /// Vertical field of view in degrees.
+    /// Vertical field of view in degrees (used within 1..179).
     float FieldOfView = 60;
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000;

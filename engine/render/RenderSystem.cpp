@@ -333,6 +333,12 @@ struct RenderSystem::Impl {
         }
         if (!screenDrawn) ClearScreen();
         RunOverlayPasses();
+#ifdef BRAWNLANE_DEBUG
+        // A GL error means a bug in a pass or here; each kind is reported once.
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+            WarnOnce(0xE0000000u + e,
+                     std::string("GL error during the frame: ") + Gl::ErrorName(e));
+#endif
     }
 
     void ClearScreen() {

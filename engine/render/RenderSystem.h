@@ -1,5 +1,6 @@
 // RenderSystem: draws the scene with OpenGL ES 3.0 in the render phase of each frame. The
-// window backend adds it to the scene once its GL context exists; headless runs have none.
+// window backend adds it to the scene once its GL context exists; headless runs have none
+// (scene.GetSystem<RenderSystem>() is then null).
 //
 // A frame: every enabled camera in order (render targets first, then the screen, each by
 // Depth) draws its visible mesh renderers (culling mask, per-layer culling distance, view
