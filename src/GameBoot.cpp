@@ -18,6 +18,7 @@
 #include "src/GameTypes.h"
 #include "src/data/DataManager.h"
 #include "src/game/LaunchOptions.h"
+#include "src/sandbox/Sandbox.h"
 
 namespace Brawnlane {
 
@@ -97,6 +98,10 @@ int RunGame(int argc, char** argv) {
         const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1);
         std::printf("%zu assets checked, %zu error(s)\n", report.Checked, errors);
         return errors == 0 ? 0 : 1;
+    }
+    if (options.Sandbox) {
+        App app(options);
+        return app.Run(BuildSandbox);
     }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);

@@ -70,7 +70,7 @@ public:
             ctx._path += member;
         }
         Scope(ReadContext& ctx, std::size_t index) : _ctx(ctx), _saved(ctx._path.size()) {
-            // Appended piecewise: "[" + std::to_string(...) trips a false -Wrestrict in g++ 12 -O2.
+            // Appended piece by piece: GCC 12 at -O2 warns falsely on "[" + std::string.
             ctx._path += '[';
             ctx._path += std::to_string(index);
             ctx._path += ']';

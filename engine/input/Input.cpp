@@ -1,33 +1,54 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/core/Time.h"
 
 namespace Engine {
 
 namespace {
 
-enum class EventKind { Down, Move, Up, Drag };
+enum class EventKind { Down, Move, Up, Drag, ReleaseAll };
+
+// The mouse is one more finger, under an id no platform hands out.
+constexpr std::int64_t kMouse = INT64_MIN;
 
 struct Event {
     EventKind Kind;
+    std::int64_t Finger;
     Vector2 Value;
+};
+
+struct Finger {
+    Vector2 Position{0, 0};
+    Vector2 Moved{0, 0};  // this frame
+    bool Down = false;
+    bool TouchedThisFrame = false;
 };
 
 struct InputState {
     std::vector<Event> Queue;
+    std::map<std::int64_t, Finger> Fingers;
     Vector2 Drag{0, 0};
     Vector2 Position{0, 0};
     Vector2 ScreenSize{540, 960};
-    bool Down = false;
+    std::int64_t Primary = 0;
+    bool HasPrimary = false;
     bool DownThisFrame = false;
     bool UpThisFrame = false;
     bool KeyLeft = false;
     bool KeyRight = false;
+    int TouchCount = 0;
 };
 
 InputState& S() {
     static InputState s;
     return s;
+}
+
+void Queue(EventKind kind, std::int64_t finger, const Vector2& v) {
+    S().Queue.push_back({kind, finger, v});
 }
 
 }  // namespace
@@ -36,7 +57,7 @@ Vector2 Input::GetDragDelta() {
     return S().Drag;
 }
 bool Input::IsPointerDown() {
-    return S().Down;
+    return S().HasPrimary;
 }
 bool Input::GetPointerDownThisFrame() {
     return S().DownThisFrame;
@@ -50,18 +71,33 @@ Vector2 Input::GetPointerPosition() {
 Vector2 Input::GetScreenSize() {
     return S().ScreenSize;
 }
+int Input::GetTouchCount() {
+    return S().TouchCount;
+}
 
 void Input::PointerDown(const Vector2& p) {
-    S().Queue.push_back({EventKind::Down, p});
+    Queue(EventKind::Down, kMouse, p);
 }
 void Input::PointerMove(const Vector2& p) {
-    S().Queue.push_back({EventKind::Move, p});
+    Queue(EventKind::Move, kMouse, p);
 }
 void Input::PointerUp(const Vector2& p) {
-    S().Queue.push_back({EventKind::Up, p});
+    Queue(EventKind::Up, kMouse, p);
+}
+void Input::FingerDown(std::int64_t finger, const Vector2& p) {
+    Queue(EventKind::Down, finger, p);
+}
+void Input::FingerMove(std::int64_t finger, const Vector2& p) {
+    Queue(EventKind::Move, finger, p);
+}
+void Input::FingerUp(std::int64_t finger, const Vector2& p) {
+    Queue(EventKind::Up, finger, p);
 }
 void Input::Drag(const Vector2& d) {
-    S().Queue.push_back({EventKind::Drag, d});
+    Queue(EventKind::Drag, 0, d);
+}
+void Input::ReleaseAll() {
+    Queue(EventKind::ReleaseAll, 0, {});
 }
 void Input::SetSteerKey(SteerKey key, bool down) {
     (key == SteerKey::Left ? S().KeyLeft : S().KeyRight) = down;
@@ -72,32 +108,87 @@ void Input::SetScreenSize(const Vector2& size) {
 
 void Input::NewFrame() {
     InputState& s = S();
-    s.Drag = {0, 0};
     s.DownThisFrame = false;
     s.UpThisFrame = false;
+    for (auto& [id, f] : s.Fingers) {
+        f.Moved = {0, 0};
+        f.TouchedThisFrame = f.Down;
+    }
+    Vector2 injected{0, 0};
+    auto releasePrimary = [&](std::int64_t id, const Vector2& at) {
+        if (s.HasPrimary && s.Primary == id) {
+            s.HasPrimary = false;
+            s.UpThisFrame = true;
+            s.Position = at;
+        }
+    };
     for (const Event& e : s.Queue) {
         switch (e.Kind) {
-            case EventKind::Down:
-                s.Down = true;
-                s.DownThisFrame = true;
-                s.Position = e.Value;
+            case EventKind::Down: {
+                Finger& f = s.Fingers[e.Finger];
+                f.Down = true;
+                f.TouchedThisFrame = true;
+                f.Position = e.Value;
+                if (!s.HasPrimary) {
+                    s.HasPrimary = true;
+                    s.Primary = e.Finger;
+                    s.DownThisFrame = true;
+                    s.Position = e.Value;
+                }
                 break;
-            case EventKind::Move:
-                if (s.Down) s.Drag += e.Value - s.Position;
-                s.Position = e.Value;
+            }
+            case EventKind::Move: {
+                Finger& f = s.Fingers[e.Finger];
+                if (f.Down) f.Moved += e.Value - f.Position;
+                f.Position = e.Value;
+                // The mouse moves the pointer also with its button up (hovering).
+                if ((s.HasPrimary && s.Primary == e.Finger) ||
+                    (!s.HasPrimary && e.Finger == kMouse))
+                    s.Position = e.Value;
                 break;
-            case EventKind::Up:
-                if (s.Down) s.Drag += e.Value - s.Position;
-                s.Down = false;
-                s.UpThisFrame = true;
-                s.Position = e.Value;
+            }
+            case EventKind::Up: {
+                auto it = s.Fingers.find(e.Finger);
+                if (it == s.Fingers.end() || !it->second.Down) break;
+                it->second.Moved += e.Value - it->second.Position;
+                it->second.Position = e.Value;
+                it->second.Down = false;
+                releasePrimary(e.Finger, e.Value);
                 break;
+            }
             case EventKind::Drag:
-                s.Drag += e.Value;
+                injected += e.Value;
+                break;
+            case EventKind::ReleaseAll:
+                for (auto& [id, f] : s.Fingers)
+                    if (f.Down) {
+                        f.Down = false;
+                        releasePrimary(id, f.Position);
+                    }
+                s.KeyLeft = s.KeyRight = false;
                 break;
         }
     }
     s.Queue.clear();
+
+    Vector2 moved{0, 0};
+    int touching = 0;
+    s.TouchCount = 0;
+    for (auto it = s.Fingers.begin(); it != s.Fingers.end();) {
+        Finger& f = it->second;
+        if (f.TouchedThisFrame) {
+            moved += f.Moved;
+            ++touching;
+        }
+        if (f.Down) ++s.TouchCount;
+        // Lifted fingers are forgotten; the mouse stays for its hover position.
+        if (!f.Down && it->first != kMouse)
+            it = s.Fingers.erase(it);
+        else
+            ++it;
+    }
+    s.Drag = touching > 0 ? moved / float(touching) : Vector2{0, 0};
+    s.Drag += injected;
     const float keys = (s.KeyRight ? 1.0f : 0.0f) - (s.KeyLeft ? 1.0f : 0.0f);
     s.Drag.x += keys * kKeyDragSpeed * Time::UnscaledDeltaTime();
 }

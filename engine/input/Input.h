@@ -3,8 +3,10 @@
 // frame's state. Screen coordinates are pixels with the origin at the bottom-left, y up.
 //
 // The drag delta is the movement of the touching fingers (or the mouse with its left button
-// held) since the previous frame; the steering keys (arrows, A/D) add a drag of their own, so
-// the game sees one kind of input.
+// held) since the previous frame, averaged over the fingers touching in that frame; the
+// steering keys (arrows, A/D) add a drag of their own, so the game sees one kind of input.
+// The pointer the UI follows is the first finger down (or the mouse); further fingers only
+// drag.
 #pragma once
 
 #include <cstdint>
@@ -29,14 +31,23 @@ public:
     /// The pointer's position in screen pixels.
     static Vector2 GetPointerPosition();
     static Vector2 GetScreenSize();
+    /// Fingers (and the mouse button) touching at the end of this frame.
+    static int GetTouchCount();
 
     // [SECTION] Feeding side (backends and tests); applied at the next NewFrame
+    /// The mouse: its left button and its motion.
     static void PointerDown(const Vector2& position);
     static void PointerMove(const Vector2& position);
     static void PointerUp(const Vector2& position);
-    /// A drag delta with no pointer position (finger motion, injected drags).
+    /// A finger by the id the platform gives it.
+    static void FingerDown(std::int64_t finger, const Vector2& position);
+    static void FingerMove(std::int64_t finger, const Vector2& position);
+    static void FingerUp(std::int64_t finger, const Vector2& position);
+    /// A drag delta with no pointer position (injected drags).
     static void Drag(const Vector2& delta);
     static void SetSteerKey(SteerKey key, bool down);
+    /// Every finger, button and key goes up (the window lost focus).
+    static void ReleaseAll();
     static void SetScreenSize(const Vector2& size);
     /// Pixels per second of drag the steering keys produce while held.
     static constexpr float kKeyDragSpeed = 600.0f;

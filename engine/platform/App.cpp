@@ -39,6 +39,10 @@ int App::Run(const SceneSetup& setup) {
         }
     } else {
         _backend = std::make_unique<HeadlessBackend>();
+        if (!_options.Screenshot.empty())
+            Log::Warning(
+                "--screenshot draws nothing with --headless; leave --headless out (the "
+                "offscreen video driver needs no display)");
     }
     if (!_backend->Init(_options, error)) {
         Log::Error("cannot start: {}", error);
@@ -46,6 +50,7 @@ int App::Run(const SceneSetup& setup) {
     }
     _scene = std::make_unique<Scene>();
     _scene->GetOrAddSystem<InputSystem>();
+    _backend->OnSceneCreated(*_scene);
     if (!setup(*_scene, error)) {
         Log::Error("cannot start the game: {}", error);
         _scene.reset();

@@ -15,6 +15,8 @@ class AppBackend {
 public:
     virtual ~AppBackend() = default;
     virtual bool Init(const AppOptions& options, std::string& error) = 0;
+    /// The scene exists (before the game builds it): the window adds its renderer here.
+    virtual void OnSceneCreated(Scene& /*scene*/) {}
     /// Polls events (feeding input); false when the user asked to quit.
     virtual bool BeginFrame() = 0;
     /// Real seconds the frame took (headless: always 1/60).

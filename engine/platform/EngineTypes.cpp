@@ -2,7 +2,9 @@
 
 #include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypeRegistration.h"
 
 namespace Engine {
@@ -11,6 +13,8 @@ void RegisterEngineTypes() {
     Template::RegisterLoader();
     RegisterProjectSettingsLoader();
     RegisterPhysicsTypes();
+    RegisterRenderTypes();
+    RegisterAudioTypes();
     RegisterUiTypes();
 }
 

@@ -1,11 +1,354 @@
+// The SDL window backend: a portrait window with an OpenGL ES 3.0 context (glad), vsync,
+// input from SDL events, the sound device, gamepad rumble for the vibration call, F11 or
+// Alt+Enter for fullscreen, and screenshots of the last frame. Under the offscreen (or dummy)
+// video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots repeat.
+#include <SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/render/GL.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 
 namespace Engine {
 
-// The SDL window and GL context arrive with the renderer; until then only headless runs exist.
-std::unique_ptr<AppBackend> CreateWindowBackend(std::string& error) {
-    error = "this build has no window backend yet; run with --headless";
-    return nullptr;
+namespace {
+
+constexpr int kMsaaSamples = 4;
+
+bool InitVideo(const AppOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    error = SDL_GetError();
+    // A run with a frame limit (a screenshot, a check) can do without a display.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (options.Frames >= 0 && !(driver && std::string(driver) == "offscreen")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            Log::Info("no display ({}): drawing offscreen", error);
+            return true;
+        }
+    }
+    error = "cannot open the video system: " + error +
+            " (without a display, set SDL_VIDEODRIVER=offscreen or run with --headless)";
+    return false;
+}
+
+/// The checked permission to write the screenshot, before the first frame is spent.
+bool CheckScreenshotPath(const std::string& file, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    const bool existed = fs::exists(file, ec);
+    FILE* f = std::fopen(file.c_str(), "ab");
+    if (!f) {
+        error = "--screenshot " + file + ": cannot write there";
+        return false;
+    }
+    std::fclose(f);
+    if (!existed) fs::remove(file, ec);
+    return true;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker the GL driver must stay mapped: unloaded at shutdown, its globals go
+// and the memory they still point to would be reported as leaked by us. Marking every loaded
+// library as never-unload keeps the driver's memory reachable.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
+int Milliseconds(const BridgeValue& v) {
+    return std::visit(
+        [](const auto& x) -> int {
+            using V = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, bool>)
+                return 0;
+            else
+                return static_cast<int>(x);
+        },
+        v);
+}
+
+class SdlWindowBackend final : public AppBackend {
+public:
+    ~SdlWindowBackend() override { Shutdown(); }
+
+    bool Init(const AppOptions& options, std::string& error) override {
+        _options = options;
+        if (!options.Screenshot.empty() && !CheckScreenshotPath(options.Screenshot, error))
+            return false;
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+        // Each contact counts once: no mouse events made up from touches or the reverse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (!InitVideo(options, error)) return false;
+        _videoUp = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string driverName = driver ? driver : "";
+        _fixedStep = driverName == "offscreen" || driverName == "dummy";
+        if (!OpenWindow(options, error)) return false;
+        UpdateSize();
+        Log::Info("window {}x{} on {}: {}, {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
+                  Gl::Describe(),
+                  _samples > 0 ? std::to_string(_samples) + "x multisampling" : "no multisampling");
+
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            _padsUp = true;
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                OpenPad(i);
+        }
+        if (auto* bridge = dynamic_cast<DesktopAndroidBridge*>(&AndroidBridge::Get())) {
+            _bridge = bridge;
+            bridge->OnCall = [this](const BridgeCall& call) {
+                if (call.Method == "Vibrator" && !call.Args.empty())
+                    Rumble(Milliseconds(call.Args.front()));
+            };
+        }
+        AudioDevice::Open();
+        _last = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    void OnSceneCreated(Scene& scene) override {
+        auto& renderer = scene.GetOrAddSystem<RenderSystem>(scene);
+        if (!renderer.IsReady()) Log::Error("the renderer could not start; the window stays empty");
+    }
+
+    bool BeginFrame() override {
+        const SdlInput::View view = View();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                case SDL_APP_TERMINATING:
+                    _quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        UpdateSize();
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                                          (e.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+                                           (e.key.keysym.mod & KMOD_ALT))))
+                        ToggleFullscreen();
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    OpenPad(e.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    ClosePad(e.cdevice.which);
+                    break;
+                default:
+                    break;
+            }
+            SdlInput::HandleEvent(e, view);
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        _delta = double(now - _last) / double(SDL_GetPerformanceFrequency());
+        _last = now;
+        return !_quit;
+    }
+
+    double FrameDelta() override {
+        if (_fixedStep || _firstFrame) {
+            _firstFrame = false;
+            return 1.0 / 60.0;
+        }
+        return _delta;
+    }
+
+    void EndFrame(Scene& scene, bool last) override {
+        if (!_window) return;
+        if (last && !_options.Screenshot.empty()) WriteScreenshot(scene);
+        SDL_GL_SwapWindow(_window);
+    }
+
+    void Shutdown() override {
+        // The bridge may have been replaced (and freed) meanwhile.
+        if (_bridge && &AndroidBridge::Get() == _bridge) _bridge->OnCall = nullptr;
+        _bridge = nullptr;
+        for (SDL_GameController* pad : _pads)
+            SDL_GameControllerClose(pad);
+        _pads.clear();
+        if (_padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        _padsUp = false;
+        AudioDevice::Close();
+        CloseWindow();
+        if (_videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        _videoUp = false;
+    }
+
+private:
+    bool OpenWindow(const AppOptions& options, std::string& error) {
+        // Multisampling smooths the edges of the rounded shapes. It is nearly free on phone
+        // and desktop GPUs but costs about a third of the frame on a software rasteriser, so
+        // the window starts without it and is made again with it on a GPU (falling back
+        // where that fails).
+        if (!TryContext(options, 0, error)) {
+            CloseWindow();
+            error = "cannot create an OpenGL ES 3.0 context: " + error;
+            return false;
+        }
+        if (kMsaaSamples > 0 && !Gl::IsSoftwareRenderer()) {
+            std::string msaaError;
+            if (!TryContext(options, kMsaaSamples, msaaError)) {
+                Log::Info("no multisampling: {}", msaaError);
+                if (!TryContext(options, 0, error)) {
+                    CloseWindow();
+                    error = "cannot create an OpenGL ES 3.0 context: " + error;
+                    return false;
+                }
+            }
+        }
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+
+    bool TryContext(const AppOptions& options, int samples, std::string& error) {
+        CloseWindow();
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        _window = SDL_CreateWindow("Brawnlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.WindowWidth, options.WindowHeight, flags);
+        if (_window) _context = SDL_GL_CreateContext(_window);
+#if defined(__SANITIZE_ADDRESS__)
+        PinLoadedLibraries();
+#endif
+        if (!_context) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(_window, _context);
+        if (!Gl::Load(SDL_GL_GetProcAddress)) {
+            error = "the context has no OpenGL ES 3.0 (" + Gl::Describe() + ")";
+            return false;
+        }
+        _samples = samples;
+        return true;
+    }
+
+    void CloseWindow() {
+        if (_context) {
+            SDL_GL_DeleteContext(_context);
+            Gl::ContextLost();
+            _context = nullptr;
+        }
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+
+    SdlInput::View View() const {
+        SdlInput::View v;
+        if (!_window) return v;
+        SDL_GetWindowSize(_window, &v.WindowWidth, &v.WindowHeight);
+        SDL_GL_GetDrawableSize(_window, &v.PixelWidth, &v.PixelHeight);
+        return v;
+    }
+
+    void UpdateSize() {
+        const SdlInput::View v = View();
+        Screen::SetSize(v.PixelWidth, v.PixelHeight);
+        Input::SetScreenSize(Screen::GetSize());
+    }
+
+    void ToggleFullscreen() {
+        const bool on = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(_window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        UpdateSize();
+    }
+
+    void WriteScreenshot(Scene& scene) {
+        auto* renderer = scene.GetSystem<RenderSystem>();
+        if (!renderer) {
+            Log::Error("screenshot {}: the scene has no renderer", _options.Screenshot);
+            return;
+        }
+        std::string error;
+        if (renderer->ReadScreen().WritePng(_options.Screenshot, error))
+            Log::Info("screenshot written to {}", _options.Screenshot);
+        else
+            Log::Error("screenshot: {}", error);
+    }
+
+    void OpenPad(int index) {
+        if (!_padsUp || !SDL_IsGameController(index)) return;
+        if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
+            _pads.push_back(pad);
+            Log::Info("gamepad connected: {}", SDL_GameControllerName(pad));
+        }
+    }
+
+    void ClosePad(SDL_JoystickID id) {
+        for (auto it = _pads.begin(); it != _pads.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+                SDL_GameControllerClose(*it);
+                _pads.erase(it);
+                return;
+            }
+    }
+
+    void Rumble(int milliseconds) {
+        if (milliseconds <= 0) return;
+        const auto ms = static_cast<Uint32>(std::min(milliseconds, 5000));
+        for (SDL_GameController* pad : _pads)
+            SDL_GameControllerRumble(pad, 0x9000, 0xFFFF, ms);
+    }
+
+    AppOptions _options;
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    std::vector<SDL_GameController*> _pads;
+    DesktopAndroidBridge* _bridge = nullptr;
+    Uint64 _last = 0;
+    double _delta = 1.0 / 60.0;
+    int _samples = 0;
+    bool _videoUp = false;
+    bool _padsUp = false;
+    bool _fixedStep = false;
+    bool _firstFrame = true;
+    bool _quit = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AppBackend> CreateWindowBackend(std::string&) {
+    return std::make_unique<SdlWindowBackend>();
 }
 
 }  // namespace Engine

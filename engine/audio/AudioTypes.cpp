@@ -1,0 +1,14 @@
+#include "engine/audio/AudioTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+
+namespace Engine {
+
+void RegisterAudioTypes() {
+    AudioClip::RegisterLoader();
+    TypeRegistry::Get().RegisterComponent<AudioSource>("AudioSource");
+}
+
+}  // namespace Engine

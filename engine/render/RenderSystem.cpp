@@ -1,0 +1,852 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GL.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace Engine {
+
+// Index
+//   [SECTION] GPU resources
+//   [SECTION] Frame and cameras
+//   [SECTION] Opaque meshes
+//   [SECTION] Sprites: shadows, particles, trails
+//   [SECTION] Passes
+//   [SECTION] Read-back
+
+namespace {
+
+struct MeshVertex {
+    float P[3];
+    float N[3];
+    float Uv[2];
+    std::uint8_t C[4];
+};
+
+struct SpriteVertex {
+    float P[3];
+    float Uv[2];
+    std::uint8_t C[4];
+};
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> Source;
+    std::uint64_t Version = 0;
+    GLuint Vao = 0, Vbo = 0, Ebo = 0;
+    GLsizei Count = 0;
+    bool Broken = false;
+};
+
+struct GpuTexture {
+    std::weak_ptr<const Texture> Source;
+    std::uint64_t Version = 0;
+    GLuint Tex = 0, Fbo = 0, Depth = 0;
+    int Width = 0, Height = 0;
+    bool Complete = false;
+};
+
+struct Pass {
+    RenderSystem::PassId Id;
+    std::string Name;
+    int Order;
+    std::function<void(const OverlayContext&)> Overlay;
+    std::function<void(const WorldPassContext&)> World;
+};
+
+struct Frustum {
+    Vector4 Planes[6];
+    explicit Frustum(const Matrix4& m) {
+        auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vector4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i)
+            Planes[i] = p[i] / glm::length(Vector3(p[i]));
+    }
+    bool Sphere(const Vector3& c, float r) const {
+        for (const Vector4& p : Planes)
+            if (glm::dot(Vector3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+/// Everything one camera's drawing needs.
+struct CameraFrame {
+    const Camera* Cam = nullptr;
+    Matrix4 View{1}, Projection{1}, ViewProjection{1};
+    Vector3 Position{0}, Right{1, 0, 0}, Up{0, 1, 0}, Forward{0, 0, 1};
+    int Width = 0, Height = 0;
+    Environment Env;
+    Vector3 ToLight{0, 1, 0};
+    Vector3 LightColor{0, 0, 0};
+};
+
+enum class ItemKind { Mesh, Particles, Trail };
+
+struct QueueItem {
+    ItemKind Kind;
+    const void* Object;
+    float Distance;
+    int SortOrder;
+    std::uint64_t Id;
+};
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    Impl(Scene& scene, RenderSystem& owner) : TheScene(scene), Owner(owner) {}
+
+    Scene& TheScene;
+    RenderSystem& Owner;
+    std::uint64_t Generation = 0;
+    bool Ready = false;
+    std::unique_ptr<ShaderProgram> Lit, Sprite;
+    GLuint SpriteVao = 0, SpriteVbo = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> Meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> Textures;
+    std::vector<Pass> OverlayPasses, WorldPasses;
+    PassId NextPass = 1;
+    RenderStats Stats;
+    std::uint64_t Frame = 0;
+    std::unordered_set<std::uint64_t> Warned;
+    std::vector<SpriteVertex> Sprites;
+    std::vector<QueueItem> Opaque, Transparent;
+
+    bool Alive() const { return Gl::IsReady() && Generation == Gl::ContextGeneration(); }
+    void WarnOnce(std::uint64_t key, const std::string& text) {
+        if (Warned.insert(key).second) Log::Warning("{}", text);
+    }
+
+    // [SECTION] GPU resources
+
+    GpuMesh* MeshFor(const MeshRef& mesh) {
+        GpuMesh& g = Meshes[mesh->GetId()];
+        if (g.Version == mesh->GetVersion()) return g.Broken ? nullptr : &g;
+        g.Source = mesh;
+        g.Version = mesh->GetVersion();
+        if (std::string why = mesh->Validate(); !why.empty()) {
+            g.Broken = true;
+            WarnOnce(mesh->GetId() * 2 + 1, "a mesh is not drawn: " + why);
+            return nullptr;
+        }
+        g.Broken = false;
+        const auto& pos = mesh->GetPositions();
+        const auto& nor = mesh->GetNormals();
+        const auto& uvs = mesh->GetUvs();
+        const auto& col = mesh->GetColors();
+        std::vector<MeshVertex> v(pos.size());
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
+            const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
+            const Color c = col.empty() ? Color::White() : col[i];
+            v[i] = {{pos[i].x, pos[i].y, pos[i].z},
+                    {n.x, n.y, n.z},
+                    {uv.x, uv.y},
+                    {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+        }
+        if (!g.Vao) {
+            glGenVertexArrays(1, &g.Vao);
+            glGenBuffers(1, &g.Vbo);
+            glGenBuffers(1, &g.Ebo);
+            glBindVertexArray(g.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
+            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, P)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, N)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+        } else {
+            glBindVertexArray(g.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                     v.data(), GL_STATIC_DRAW);
+        const auto& idx = mesh->GetIndices();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.Count = static_cast<GLsizei>(idx.size());
+        return &g;
+    }
+
+    GpuTexture* TextureFor(const TextureRef& tex) {
+        GpuTexture& g = Textures[tex->GetId()];
+        g.Source = tex;
+        if (tex->IsRenderTarget()) {
+            if (g.Fbo && g.Width == tex->GetWidth() && g.Height == tex->GetHeight()) return &g;
+            ReleaseTexture(g);
+            g.Width = tex->GetWidth();
+            g.Height = tex->GetHeight();
+            glGenTextures(1, &g.Tex);
+            glBindTexture(GL_TEXTURE_2D, g.Tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.Width, g.Height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            ApplySampling(*tex, false);
+            glGenRenderbuffers(1, &g.Depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, g.Depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.Width, g.Height);
+            glGenFramebuffers(1, &g.Fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.Fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.Tex, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      g.Depth);
+            g.Complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (!g.Complete)
+                WarnOnce(tex->GetId() * 2, "render target " + std::to_string(g.Width) + "x" +
+                                               std::to_string(g.Height) + " is incomplete");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return &g;
+        }
+        if (g.Tex && g.Version == tex->GetVersion()) return &g;
+        if (!g.Tex) glGenTextures(1, &g.Tex);
+        g.Version = tex->GetVersion();
+        g.Width = tex->GetWidth();
+        g.Height = tex->GetHeight();
+        glBindTexture(GL_TEXTURE_2D, g.Tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.Width, g.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->GetPixels().data());
+        if (tex->Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        ApplySampling(*tex, tex->Mipmaps);
+        return &g;
+    }
+
+    static void ApplySampling(const Texture& tex, bool mipmaps) {
+        const bool nearest = tex.Filter == TextureFilter::Nearest;
+        const GLint mag = nearest ? GL_NEAREST : GL_LINEAR;
+        const GLint min =
+            mipmaps ? (nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : mag;
+        const GLint wrap = tex.Wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    void ReleaseTexture(GpuTexture& g) {
+        if (g.Fbo) glDeleteFramebuffers(1, &g.Fbo);
+        if (g.Depth) glDeleteRenderbuffers(1, &g.Depth);
+        if (g.Tex) glDeleteTextures(1, &g.Tex);
+        g.Fbo = g.Depth = g.Tex = 0;
+    }
+
+    void ReleaseMesh(GpuMesh& g) {
+        if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
+        if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
+        if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
+        g.Vao = g.Vbo = g.Ebo = 0;
+    }
+
+    /// GPU copies of meshes and textures nobody holds any more go.
+    void Purge() {
+        for (auto it = Meshes.begin(); it != Meshes.end();)
+            if (it->second.Source.expired()) {
+                ReleaseMesh(it->second);
+                it = Meshes.erase(it);
+            } else {
+                ++it;
+            }
+        for (auto it = Textures.begin(); it != Textures.end();)
+            if (it->second.Source.expired()) {
+                ReleaseTexture(it->second);
+                it = Textures.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
+    GLuint TextureName(const TextureRef& tex) {
+        const TextureRef& t = tex ? tex : Texture::White();
+        GpuTexture* g = TextureFor(t);
+        return g ? g->Tex : 0;
+    }
+
+    // [SECTION] Frame and cameras
+
+    void ResetState() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void Render() {
+        Stats = {};
+        if (!Ready || !Alive()) return;
+        if (++Frame % 120 == 0) Purge();
+        ResetState();
+
+        const std::vector<Camera*> cams = Camera::GetCameras(TheScene);
+        bool screenDrawn = false;
+        for (Camera* cam : cams) {
+            if (cam->TargetTexture && !cam->TargetTexture->IsRenderTarget()) {
+                WarnOnce(
+                    cam->GetInstanceId(),
+                    cam->Describe() + " is not drawn: its target texture is not a render target");
+                continue;
+            }
+            if (!cam->TargetTexture && !screenDrawn) {
+                screenDrawn = true;
+                if (cam->ClearFlags != CameraClearFlags::SolidColor) ClearScreen();
+            }
+            DrawCamera(*cam);
+        }
+        if (!screenDrawn) ClearScreen();
+        RunOverlayPasses();
+#ifdef BRAWNLANE_DEBUG
+        // A GL error means a bug in a pass or here; each kind is reported once.
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+            WarnOnce(0xE0000000u + e,
+                     std::string("GL error during the frame: ") + Gl::ErrorName(e));
+#endif
+    }
+
+    void ClearScreen() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, Screen::GetWidth(), Screen::GetHeight());
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    CameraFrame MakeFrame(const Camera& cam) {
+        CameraFrame f;
+        f.Cam = &cam;
+        f.Width = cam.GetPixelWidth();
+        f.Height = cam.GetPixelHeight();
+        f.View = cam.GetViewMatrix();
+        f.Projection = cam.GetProjectionMatrix();
+        f.ViewProjection = f.Projection * f.View;
+        const Transform& t = cam.GetTransform();
+        f.Position = t.GetPosition();
+        f.Right = t.GetRight();
+        f.Up = t.GetUp();
+        f.Forward = t.GetForward();
+        f.Env = RenderSettings::Resolve(TheScene);
+        for (const Light* light : RenderWorld::Of(TheScene).Lights.Items()) {
+            if (light->Type != LightType::Directional) continue;
+            const Vector3 d = light->GetDirection();
+            f.ToLight = glm::length(d) > 1e-6f ? -glm::normalize(d) : Vector3{0, 1, 0};
+            f.LightColor = Vector3(light->Color.r, light->Color.g, light->Color.b) *
+                           std::max(0.0f, light->Intensity);
+            break;
+        }
+        return f;
+    }
+
+    bool Visible(const CameraFrame& f, const Frustum& frustum, int layer, const Bounds& b) {
+        if (!f.Cam->CullingMask.Contains(layer)) return false;
+        if (b.Distance(f.Position) > f.Cam->GetCullDistance(layer)) return false;
+        return frustum.Sphere(b.Center(), b.Radius());
+    }
+
+    void DrawCamera(const Camera& cam) {
+        ++Stats.Cameras;
+        const CameraFrame f = MakeFrame(cam);
+        if (cam.TargetTexture) {
+            GpuTexture* g = TextureFor(cam.TargetTexture);
+            if (!g || !g->Complete) return;
+            glBindFramebuffer(GL_FRAMEBUFFER, g->Fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        glViewport(0, 0, f.Width, f.Height);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (cam.ClearFlags == CameraClearFlags::SolidColor) {
+            const Color& bg = cam.BackgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.ClearFlags == CameraClearFlags::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
+        const Frustum frustum(f.ViewProjection);
+        RenderWorld& world = RenderWorld::Of(TheScene);
+        Opaque.clear();
+        Transparent.clear();
+        for (const MeshRenderer* r : world.Renderers.Items()) {
+            if (!r->SharedMesh) continue;
+            const Bounds b = r->GetWorldBounds();
+            if (!Visible(f, frustum, r->GetGameObject().GetLayer(), b)) {
+                ++Stats.MeshesCulled;
+                continue;
+            }
+            const float d = glm::length(b.Center() - f.Position);
+            const QueueItem item{ItemKind::Mesh, r, d, r->SortOrder, r->GetInstanceId()};
+            (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
+        }
+        for (const ParticleSystem* p : world.Particles.Items()) {
+            if (p->GetParticleCount() == 0) continue;
+            const Bounds b = p->GetWorldBounds();
+            if (!Visible(f, frustum, p->GetGameObject().GetLayer(), b)) continue;
+            Transparent.push_back({ItemKind::Particles, p, glm::length(b.Center() - f.Position),
+                                   p->SortOrder, p->GetInstanceId()});
+        }
+        for (const TrailRenderer* t : world.Trails.Items()) {
+            if (t->GetPoints().empty()) continue;
+            const Bounds b = t->GetWorldBounds();
+            if (!Visible(f, frustum, t->GetGameObject().GetLayer(), b)) continue;
+            Transparent.push_back({ItemKind::Trail, t, glm::length(b.Center() - f.Position),
+                                   t->SortOrder, t->GetInstanceId()});
+        }
+
+        // Opaque near to far (the depth test then skips hidden pixels early).
+        std::sort(Opaque.begin(), Opaque.end(), [](const QueueItem& a, const QueueItem& b) {
+            return a.Distance != b.Distance ? a.Distance < b.Distance : a.Id < b.Id;
+        });
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        // The framebuffer's alpha stays as cleared: opaque output for screenshots.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        BeginLit(f);
+        for (const QueueItem& item : Opaque)
+            DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        DrawShadows(f, frustum);
+
+        std::sort(Transparent.begin(), Transparent.end(),
+                  [](const QueueItem& a, const QueueItem& b) {
+                      if (a.SortOrder != b.SortOrder) return a.SortOrder < b.SortOrder;
+                      if (a.Distance != b.Distance) return a.Distance > b.Distance;
+                      return a.Id < b.Id;
+                  });
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bool litBound = false;
+        for (const QueueItem& item : Transparent) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            switch (item.Kind) {
+                case ItemKind::Mesh:
+                    if (!litBound) BeginLit(f);
+                    litBound = true;
+                    DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+                    break;
+                case ItemKind::Particles:
+                    litBound = false;
+                    DrawParticles(f, *static_cast<const ParticleSystem*>(item.Object));
+                    break;
+                case ItemKind::Trail:
+                    litBound = false;
+                    DrawTrail(f, *static_cast<const TrailRenderer*>(item.Object));
+                    break;
+            }
+        }
+
+        RunWorldPasses(f);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    // [SECTION] Opaque meshes
+
+    void SetFog(ShaderProgram& p, const CameraFrame& f) {
+        glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(f.Position));
+        glUniform4f(p.Uniform("uFog"), f.Env.FogStart, f.Env.FogEnd, f.Env.Fog ? 1.0f : 0.0f, 0);
+        glUniform3f(p.Uniform("uFogColor"), f.Env.FogColor.r, f.Env.FogColor.g, f.Env.FogColor.b);
+    }
+
+    void BeginLit(const CameraFrame& f) {
+        ShaderProgram& p = *Lit;
+        p.Use();
+        glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(f.ViewProjection));
+        glUniform3fv(p.Uniform("uToLight"), 1, glm::value_ptr(f.ToLight));
+        glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(f.LightColor));
+        glUniform3f(p.Uniform("uAmbientSky"), f.Env.AmbientSky.r, f.Env.AmbientSky.g,
+                    f.Env.AmbientSky.b);
+        glUniform3f(p.Uniform("uAmbientGround"), f.Env.AmbientGround.r, f.Env.AmbientGround.g,
+                    f.Env.AmbientGround.b);
+        SetFog(p, f);
+        glUniform1i(p.Uniform("uTexture"), 0);
+    }
+
+    void DrawMesh(const MeshRenderer& r) {
+        GpuMesh* g = MeshFor(r.SharedMesh);
+        if (!g || g->Count == 0) return;
+        ShaderProgram& p = *Lit;
+        const Matrix4& model = r.GetTransform().GetLocalToWorldMatrix();
+        const glm::mat3 linear(model);
+        const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
+        glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const Material& m = r.GetDrawMaterial();
+        glUniform4f(p.Uniform("uBaseColor"), m.BaseColor.r, m.BaseColor.g, m.BaseColor.b,
+                    m.BaseColor.a);
+        glUniform3f(p.Uniform("uEmission"), m.Emission.r, m.Emission.g, m.Emission.b);
+        glUniform1i(p.Uniform("uUnlit"), m.Unlit ? 1 : 0);
+        glUniform1f(p.Uniform("uSmoothness"), std::clamp(m.Smoothness, 0.0f, 1.0f));
+        glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
+                    m.TextureOffset.x, m.TextureOffset.y);
+        glBindTexture(GL_TEXTURE_2D, TextureName(m.MainTexture));
+        if (m.DoubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        // A mirroring scale turns the triangles round.
+        glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
+        glBindVertexArray(g->Vao);
+        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
+        ++Stats.DrawCalls;
+        ++Stats.MeshesDrawn;
+        Stats.Triangles += g->Count / 3;
+    }
+
+    // [SECTION] Sprites: shadows, particles, trails
+
+    void Push(const Vector3& p, float u, float v, const Color& c) {
+        Sprites.push_back({{p.x, p.y, p.z}, {u, v}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+    }
+
+    void PushQuad(const Vector3& bl, const Vector3& br, const Vector3& tr, const Vector3& tl,
+                  const Color& c) {
+        Push(bl, 0, 0, c);
+        Push(br, 1, 0, c);
+        Push(tr, 1, 1, c);
+        Push(bl, 0, 0, c);
+        Push(tr, 1, 1, c);
+        Push(tl, 0, 1, c);
+    }
+
+    void FlushSprites(const CameraFrame& f, int shape, bool additive, bool fogFadesAlpha,
+                      const TextureRef& texture) {
+        if (Sprites.empty()) return;
+        ShaderProgram& p = *Sprite;
+        p.Use();
+        glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(f.ViewProjection));
+        SetFog(p, f);
+        glUniform1i(p.Uniform("uTexture"), 0);
+        glUniform1i(p.Uniform("uShape"), shape);
+        glUniform1i(p.Uniform("uFogFadesAlpha"), fogFadesAlpha ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, TextureName(texture));
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(SpriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, SpriteVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(Sprites.size() * sizeof(SpriteVertex)), Sprites.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(Sprites.size()));
+        ++Stats.DrawCalls;
+        Stats.Triangles += static_cast<int>(Sprites.size() / 3);
+        Sprites.clear();
+    }
+
+    void DrawShadows(const CameraFrame& f, const Frustum& frustum) {
+        Sprites.clear();
+        for (const BlobShadow* s : RenderWorld::Of(TheScene).Shadows.Items()) {
+            const auto place = s->GetPlacement();
+            if (!place) continue;
+            const Vector3 c = place->Center + Vector3{0, 0.01f, 0};
+            const float r = place->Radius;
+            const Bounds b{c - Vector3{r, 0, r}, c + Vector3{r, 0, r}};
+            if (!Visible(f, frustum, s->GetGameObject().GetLayer(), b)) continue;
+            PushQuad(c + Vector3{-r, 0, -r}, c + Vector3{r, 0, -r}, c + Vector3{r, 0, r},
+                     c + Vector3{-r, 0, r}, Color{0, 0, 0, place->Opacity});
+        }
+        if (Sprites.empty()) return;
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        FlushSprites(f, Shaders::kShadow, false, true, nullptr);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    void DrawParticles(const CameraFrame& f, const ParticleSystem& ps) {
+        const auto& particles = ps.GetParticles();
+        const bool additive = ps.Blend == ParticleBlend::Additive;
+        std::vector<std::pair<float, std::size_t>> order;
+        order.reserve(particles.size());
+        for (std::size_t i = 0; i < particles.size(); ++i)
+            order.push_back(
+                {glm::dot(ps.WorldPositionOf(particles[i]) - f.Position, f.Forward), i});
+        // Additive sprites add up in any order; blended ones go far to near.
+        if (!additive)
+            std::sort(order.begin(), order.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+        Sprites.clear();
+        for (const auto& [depth, i] : order) {
+            const Particle& p = particles[i];
+            const Vector3 c = ps.WorldPositionOf(p);
+            const float h = ps.SizeOf(p) * 0.5f;
+            const Vector3 r = f.Right * h, u = f.Up * h;
+            PushQuad(c - r - u, c + r - u, c + r + u, c - r + u, ps.ColorOf(p));
+        }
+        Stats.Particles += static_cast<int>(particles.size());
+        int shape = Shaders::kSoft;
+        if (ps.Sprite == ParticleSprite::Circle) shape = Shaders::kCircle;
+        if (ps.Sprite == ParticleSprite::Square) shape = Shaders::kSquare;
+        FlushSprites(f, shape, additive, additive, ps.Texture);
+    }
+
+    void DrawTrail(const CameraFrame& f, const TrailRenderer& t) {
+        const std::vector<TrailPoint> strip = t.GetStrip();
+        if (strip.size() < 2) return;
+        Sprites.clear();
+        const std::size_t n = strip.size();
+        std::vector<Vector3> left(n), right(n);
+        std::vector<Color> colors(n);
+        std::vector<float> along(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector3 p = strip[i].Position;
+            const Vector3 tangent =
+                strip[std::min(i + 1, n - 1)].Position - strip[i > 0 ? i - 1 : 0].Position;
+            Vector3 side = glm::cross(tangent, f.Position - p);
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : f.Right;
+            const float age = t.AgeFraction(strip[i]);
+            const float w = Math::Lerp(t.StartWidth, t.EndWidth, age) * 0.5f;
+            left[i] = p - side * w;
+            right[i] = p + side * w;
+            colors[i] = Math::Lerp(t.StartColor, t.EndColor, age);
+            along[i] = 1 - age;
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            Push(left[i], along[i], 0, colors[i]);
+            Push(right[i], along[i], 1, colors[i]);
+            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
+            Push(left[i], along[i], 0, colors[i]);
+            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
+            Push(left[i + 1], along[i + 1], 0, colors[i + 1]);
+        }
+        const bool additive = t.Blend == ParticleBlend::Additive;
+        FlushSprites(f, Shaders::kRibbon, additive, additive, nullptr);
+    }
+
+    // [SECTION] Passes
+
+    template <typename Ctx>
+    void RunPasses(std::vector<Pass>& passes, const Ctx& ctx, bool overlay) {
+        // A pass may add or remove passes: walk a copy of the ids.
+        std::vector<PassId> ids;
+        for (const Pass& p : passes)
+            ids.push_back(p.Id);
+        for (PassId id : ids) {
+            auto it = std::find_if(passes.begin(), passes.end(),
+                                   [id](const Pass& p) { return p.Id == id; });
+            if (it == passes.end()) continue;
+            const std::string name = it->Name;
+            try {
+                if constexpr (std::is_same_v<Ctx, OverlayContext>) {
+                    auto draw = it->Overlay;
+                    draw(ctx);
+                } else {
+                    auto draw = it->World;
+                    draw(ctx);
+                }
+            } catch (const std::exception& e) {
+                Log::Error("{} pass \"{}\" failed: {}", overlay ? "overlay" : "world", name,
+                           e.what());
+            }
+        }
+    }
+
+    void RunWorldPasses(const CameraFrame& f) {
+        if (WorldPasses.empty()) return;
+        const WorldPassContext ctx{Owner,      *f.Cam,  f.View,  f.Projection, f.ViewProjection,
+                                   f.Position, f.Width, f.Height};
+        auto state = [] {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_CULL_FACE);
+        };
+        state();
+        RunPasses(WorldPasses, ctx, false);
+    }
+
+    void RunOverlayPasses() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int w = Screen::GetWidth(), h = Screen::GetHeight();
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (OverlayPasses.empty()) return;
+        RunPasses(OverlayPasses, OverlayContext{Owner, w, h}, true);
+    }
+
+    PassId AddPass(std::vector<Pass>& list, Pass pass) {
+        pass.Id = NextPass++;
+        const PassId id = pass.Id;
+        auto at = std::upper_bound(list.begin(), list.end(), pass.Order,
+                                   [](int order, const Pass& p) { return order < p.Order; });
+        list.insert(at, std::move(pass));
+        return id;
+    }
+};
+
+// [SECTION] Public side
+
+RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *this)) {
+    Impl& s = *_impl;
+    if (!Gl::IsReady()) {
+        Log::Error("renderer: no GL context; nothing will be drawn");
+        return;
+    }
+    s.Generation = Gl::ContextGeneration();
+    std::string error;
+    s.Lit = ShaderProgram::Create("Lit", Shaders::kLitVertex, Shaders::kLitFragment, error);
+    if (s.Lit)
+        s.Sprite = ShaderProgram::Create("Sprite", Shaders::kSpriteVertex, Shaders::kSpriteFragment,
+                                         error);
+    if (!s.Lit || !s.Sprite) {
+        Log::Error("renderer: {}", error);
+        return;
+    }
+    glGenVertexArrays(1, &s.SpriteVao);
+    glGenBuffers(1, &s.SpriteVbo);
+    glBindVertexArray(s.SpriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.SpriteVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, P)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, Uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, C)));
+    glBindVertexArray(0);
+    s.Ready = true;
+}
+
+RenderSystem::~RenderSystem() {
+    Impl& s = *_impl;
+    if (!s.Alive()) return;  // the context went first: its objects went with it
+    for (auto& [id, g] : s.Meshes)
+        s.ReleaseMesh(g);
+    for (auto& [id, g] : s.Textures)
+        s.ReleaseTexture(g);
+    if (s.SpriteVao) glDeleteVertexArrays(1, &s.SpriteVao);
+    if (s.SpriteVbo) glDeleteBuffers(1, &s.SpriteVbo);
+}
+
+bool RenderSystem::IsReady() const {
+    return _impl->Ready;
+}
+
+void RenderSystem::OnRender() {
+    Render();
+}
+
+void RenderSystem::Render() {
+    _impl->Render();
+}
+
+RenderSystem::PassId RenderSystem::AddOverlayPass(std::string name, int order,
+                                                  std::function<void(const OverlayContext&)> draw) {
+    return _impl->AddPass(_impl->OverlayPasses,
+                          Pass{0, std::move(name), order, std::move(draw), {}});
+}
+
+RenderSystem::PassId RenderSystem::AddWorldPass(std::string name, int order,
+                                                std::function<void(const WorldPassContext&)> draw) {
+    return _impl->AddPass(_impl->WorldPasses, Pass{0, std::move(name), order, {}, std::move(draw)});
+}
+
+bool RenderSystem::RemovePass(PassId id) {
+    for (auto* list : {&_impl->OverlayPasses, &_impl->WorldPasses}) {
+        auto it =
+            std::find_if(list->begin(), list->end(), [id](const Pass& p) { return p.Id == id; });
+        if (it != list->end()) {
+            list->erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RenderSystem::Finish() {
+    if (_impl->Alive()) glFinish();
+}
+
+const RenderStats& RenderSystem::GetStats() const {
+    return _impl->Stats;
+}
+
+unsigned RenderSystem::GetTextureHandle(const TextureRef& texture) {
+    if (!texture || !_impl->Ready || !_impl->Alive()) return 0;
+    return _impl->TextureName(texture);
+}
+
+// [SECTION] Read-back
+
+PixelImage RenderSystem::ReadScreen() {
+    if (!_impl->Ready || !_impl->Alive()) return {};
+    PixelImage img(Screen::GetWidth(), Screen::GetHeight());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.GetWidth(), img.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                 img.Pixels().data());
+    return img;
+}
+
+PixelImage RenderSystem::ReadTexture(const TextureRef& target) {
+    if (!target || !target->IsRenderTarget() || !_impl->Ready || !_impl->Alive()) return {};
+    GpuTexture* g = _impl->TextureFor(target);
+    if (!g || !g->Complete) return {};
+    PixelImage img(g->Width, g->Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g->Fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, g->Width, g->Height, GL_RGBA, GL_UNSIGNED_BYTE, img.Pixels().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return img;
+}
+
+}  // namespace Engine

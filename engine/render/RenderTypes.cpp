@@ -1,0 +1,37 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Gradient.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace Engine {
+
+void RegisterRenderTypes() {
+    TypeRegistry& r = TypeRegistry::Get();
+    r.RegisterRecord<PrimitiveDesc>("PrimitiveDesc");
+    r.RegisterRecord<GradientKey>("GradientKey");
+    r.RegisterRecord<Gradient>("Gradient");
+    r.RegisterRecord<ParticleBurst>("ParticleBurst");
+    Mesh::RegisterLoader();
+    Texture::RegisterLoader();
+    Material::RegisterLoader();
+    r.RegisterComponent<MeshRenderer>("MeshRenderer");
+    r.RegisterComponent<Camera>("Camera");
+    r.RegisterComponent<Light>("Light");
+    r.RegisterComponent<RenderSettings>("RenderSettings");
+    r.RegisterComponent<BlobShadow>("BlobShadow");
+    r.RegisterComponent<ParticleSystem>("ParticleSystem");
+    r.RegisterComponent<TrailRenderer>("TrailRenderer");
+}
+
+}  // namespace Engine

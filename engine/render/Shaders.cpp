@@ -1,0 +1,151 @@
+#include "engine/render/Shaders.h"
+
+namespace Engine::Shaders {
+
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform float uSmoothness;
+
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;      // unit vector towards the light
+uniform vec3 uLightColor;   // colour x intensity; black without a light
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec4 uFog;          // start, end, on (1) or off (0)
+uniform vec3 uFogColor;
+
+out vec4 fragColor;
+
+// Light wraps a little past the terminator: soft, friendly shading without harsh black sides.
+const float kWrap = 0.25;
+
+void main() {
+    vec4 base = uBaseColor * texture(uTexture, vUv) * vColor;
+    vec3 color = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = dot(n, uToLight);
+        float diffuse = clamp((ndl + kWrap) / (1.0 + kWrap), 0.0, 1.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        color = base.rgb * (ambient + uLightColor * diffuse);
+        if (uSmoothness > 0.0 && ndl > 0.0) {
+            vec3 v = normalize(uCameraPosition - vWorld);
+            vec3 h = normalize(uToLight + v);
+            float power = exp2(3.0 + 7.0 * uSmoothness);
+            color += uLightColor * pow(max(dot(n, h), 0.0), power) * (0.6 * uSmoothness);
+        }
+    }
+    color += uEmission;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        color = mix(uFogColor, color, keep);
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 300 es
+precision highp float;
+
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform int uShape;
+uniform int uFogFadesAlpha;  // additive sprites and shadows fade out in fog
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+
+out vec4 fragColor;
+
+void main() {
+    float mask = 1.0;
+    vec2 c = vUv * 2.0 - 1.0;
+    float r = length(c);
+    if (uShape == 0) {
+        mask = clamp(1.0 - r, 0.0, 1.0);
+        mask *= mask;
+    } else if (uShape == 1) {
+        mask = clamp((1.0 - r) / max(fwidth(r), 1e-4), 0.0, 1.0);
+    } else if (uShape == 3) {
+        float across = min(vUv.y, 1.0 - vUv.y);
+        mask = smoothstep(0.0, 0.25, across);
+    } else if (uShape == 4) {
+        float k = clamp(1.0 - r * r, 0.0, 1.0);
+        mask = k * k;
+    }
+    vec4 color = vColor * texture(uTexture, vUv);
+    color.a *= mask;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        if (uFogFadesAlpha == 1)
+            color.a *= keep;
+        else
+            color.rgb = mix(uFogColor, color.rgb, keep);
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+}  // namespace Engine::Shaders

@@ -1,0 +1,287 @@
+#include "src/sandbox/Sandbox.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/Scene.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
+#include "src/sandbox/SandboxComponents.h"
+
+namespace Brawnlane {
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kBackgroundLayer = 13;
+constexpr float kTrackLength = 220;
+constexpr float kTrackWidth = 6;
+
+Color Hex(unsigned rgb, float a = 1) {
+    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+            float(rgb & 0xFF) / 255.0f, a};
+}
+
+MaterialRef Paint(Color color, float smoothness = 0.25f, Color emission = Color::Black()) {
+    auto m = std::make_shared<Material>();
+    m->BaseColor = color;
+    m->Smoothness = smoothness;
+    m->Emission = emission;
+    return m;
+}
+
+GameObject& Shape(Scene& scene, const std::string& name, Transform* parent, const MeshRef& mesh,
+                  const MaterialRef& material, const Vector3& position,
+                  const Vector3& euler = {0, 0, 0}) {
+    GameObject& go = scene.CreateGameObject(name, parent);
+    go.GetTransform().SetLocalPosition(position);
+    go.GetTransform().SetLocalEulerAngles(euler);
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.SharedMesh = mesh;
+    r.SharedMaterial = material;
+    return go;
+}
+
+void BuildTrack(Scene& scene) {
+    GameObject& track = scene.CreateGameObject("Track");
+    const MaterialRef light = Paint(Hex(0xBCCBDA), 0.1f), dark = Paint(Hex(0xAEBFD0), 0.1f);
+    const MaterialRef edge = Paint(Hex(0xFF7A45), 0.3f), stripe = Paint(Hex(0xFFFFFF), 0.1f);
+    const float piece = 10;
+    const MeshRef slab = Primitives::RoundedBox({kTrackWidth, 0.6f, piece}, 0.12f);
+    const MeshRef rail = Primitives::RoundedBox({0.35f, 0.5f, piece}, 0.12f);
+    const MeshRef dash = Primitives::Box({0.12f, 0.02f, 2.5f});
+    for (int i = 0; float(i) * piece < kTrackLength + 40; ++i) {
+        const float z = float(i) * piece + piece / 2 - 10;
+        Shape(scene, "Slab", &track.GetTransform(), slab, i % 2 ? light : dark, {0, -0.3f, z});
+        for (float side : {-1.0f, 1.0f})
+            Shape(scene, "Rail", &track.GetTransform(), rail, edge,
+                  {side * (kTrackWidth / 2 + 0.1f), 0.05f, z});
+        for (float lane : {-1.0f, 1.0f})
+            Shape(scene, "Stripe", &track.GetTransform(), dash, stripe, {lane, 0.01f, z});
+    }
+    GameObject& water = scene.CreateGameObject("Water");
+    water.GetTransform().SetPosition({0, -4, kTrackLength / 2});
+    auto& wr = water.AddComponent<MeshRenderer>();
+    wr.SharedMesh = Primitives::Plane(400, 600, 1);
+    wr.SharedMaterial = Paint(Hex(0x5EC8F2), 0.8f);
+}
+
+void BuildScenery(Scene& scene) {
+    GameObject& scenery = scene.CreateGameObject("Scenery");
+    scenery.SetLayer(kBackgroundLayer);
+    const MaterialRef islandMat = Paint(Hex(0x8BD37A), 0.05f);
+    const MaterialRef trunkMat = Paint(Hex(0xB07A4F), 0.05f);
+    const MaterialRef leafMat = Paint(Hex(0x4DB36B), 0.15f);
+    for (int i = 0; i < 14; ++i) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float z = float(i) * 18 + (side > 0 ? 9 : 0);
+            const float x = side * (16 + 6 * std::sin(float(i) * 1.7f));
+            GameObject& island = Shape(scene, "Island", &scenery.GetTransform(),
+                                       Primitives::Cylinder(9, 2, 0.8f), islandMat, {x, -3.6f, z});
+            island.SetLayer(kBackgroundLayer);
+            GameObject& trunk = Shape(scene, "Trunk", &scenery.GetTransform(),
+                                      Primitives::Cylinder(0.6f, 3), trunkMat, {x, -1.4f, z});
+            trunk.SetLayer(kBackgroundLayer);
+            GameObject& crown = Shape(scene, "Crown", &scenery.GetTransform(),
+                                      Primitives::Cone(3.4f, 5), leafMat, {x, 2.4f, z});
+            crown.SetLayer(kBackgroundLayer);
+        }
+    }
+}
+
+std::vector<Ref<GameObject>> BuildItems(Scene& scene) {
+    GameObject& items = scene.CreateGameObject("Items");
+    const MeshRef disc = Primitives::Disc(1.1f, 0.22f, 0.28f, 0.05f);
+    const MaterialRef discBlue = Paint(Hex(0x3B82F6), 0.55f), discRed = Paint(Hex(0xEF4444), 0.55f);
+    const MeshRef crate = Primitives::RoundedBox({1.4f, 1.4f, 1.4f}, 0.18f);
+    const MaterialRef crateMat = Paint(Hex(0xFFB020), 0.35f);
+    const MeshRef gem = Primitives::Gem({0.9f, 1.1f, 0.9f});
+    const MaterialRef gemMat = Paint(Hex(0x2EE59D), 0.9f, Hex(0x0A4030));
+    std::vector<Ref<GameObject>> gems;
+    for (int row = 0; row < 18; ++row) {
+        const float z = 14 + float(row) * 11;
+        switch (row % 3) {
+            case 0:
+                for (int k = -1; k <= 1; ++k) {
+                    GameObject& d =
+                        Shape(scene, "Disc", &items.GetTransform(), disc,
+                              k == 0 ? discRed : discBlue, {float(k) * 1.8f, 0.56f, z}, {0, 0, 90});
+                    d.AddComponent<SandboxSpinner>().Speed = 70;
+                    d.AddComponent<BlobShadow>().Radius = 0.5f;
+                }
+                break;
+            case 1: {
+                const float x = (row % 2 ? -1.0f : 1.0f) * 1.6f;
+                GameObject& c = Shape(scene, "Crate", &items.GetTransform(), crate, crateMat,
+                                      {x, 0.7f, z}, {0, 15.0f * float(row), 0});
+                c.AddComponent<BlobShadow>().Radius = 1.0f;
+                break;
+            }
+            default:
+                for (int k = 0; k < 3; ++k) {
+                    GameObject& g = Shape(scene, "Gem", &items.GetTransform(), gem, gemMat,
+                                          {std::sin(float(row + k)) * 1.8f, 0.9f, z + float(k) * 2},
+                                          {0, 30.0f * float(k), 0});
+                    g.AddComponent<SandboxSpinner>().Speed = 120;
+                    g.AddComponent<BlobShadow>().Radius = 0.4f;
+                    gems.emplace_back(&g);
+                }
+                break;
+        }
+    }
+    return gems;
+}
+
+AudioClipRef PickupClip() {
+    SynthDesc d;
+    SynthVoice v;
+    v.Wave = Waveform::Square;
+    v.Duty = 0.3f;
+    v.Frequency = 988;
+    v.ArpeggioTime = 0.06f;
+    v.ArpeggioRatio = 1.5f;
+    v.Attack = 0.002f;
+    v.Decay = 0.04f;
+    v.Sustain = 0.5f;
+    v.Hold = 0.08f;
+    v.Release = 0.12f;
+    v.Volume = 0.35f;
+    v.LowPass = 5000;
+    d.Voices.push_back(v);
+    return SoundSynth::Make(d, "sandbox pickup");
+}
+
+GameObject& BuildRunner(Scene& scene, std::vector<Ref<GameObject>> gems) {
+    GameObject& runner = scene.CreateGameObject("Runner");
+    Transform* root = &runner.GetTransform();
+    const MaterialRef skin = Paint(Hex(0xFFC9A3), 0.3f), shirt = Paint(Hex(0x7C5CFF), 0.3f);
+    const MaterialRef steel = Paint(Hex(0xC9D1DC), 0.85f), plate = Paint(Hex(0x1F2937), 0.5f);
+    Shape(scene, "Body", root, Primitives::Capsule(0.9f, 1.7f), shirt, {0, 1.05f, 0});
+    Shape(scene, "Head", root, Primitives::Sphere(0.62f), skin, {0, 2.2f, 0});
+    Shape(scene, "Bar", root, Primitives::Cylinder(0.12f, 3.2f, 0.03f), steel, {0, 1.85f, -0.1f},
+          {0, 0, 90});
+    auto& sr = runner.AddComponent<SandboxRunner>();
+    sr.TrackLength = kTrackLength - 20;
+    sr.HalfWidth = kTrackWidth / 2 - 0.6f;
+    sr.Gems = std::move(gems);
+    for (float side : {-1.0f, 1.0f}) {
+        for (int k = 0; k < 3; ++k)
+            Shape(scene, "Plate", root,
+                  Primitives::Disc(0.95f - 0.12f * float(k), 0.14f, 0.15f, 0.03f),
+                  k == 1 ? Paint(Hex(0xEF4444), 0.5f) : plate,
+                  {side * (1.05f + 0.16f * float(k)), 1.85f, -0.1f}, {0, 0, 90});
+        GameObject& end = scene.CreateGameObject("TrailEnd", root);
+        end.GetTransform().SetLocalPosition({side * 1.5f, 1.85f, -0.1f});
+        auto& trail = end.AddComponent<TrailRenderer>();
+        trail.Time = 0.35f;
+        trail.StartWidth = 0.45f;
+        trail.StartColor = Hex(0xFFFFFF, 0.75f);
+        trail.EndColor = Hex(0x9AD0FF, 0);
+        sr.Trails.emplace_back(&trail);
+    }
+    auto& shadow = runner.AddComponent<BlobShadow>();
+    shadow.Radius = 1.0f;
+    shadow.Opacity = 0.4f;
+
+    GameObject& burst = scene.CreateGameObject("Sparkles");
+    auto& ps = burst.AddComponent<ParticleSystem>();
+    ps.PlayOnAwake = false;
+    ps.Looping = false;
+    ps.RateOverTime = 0;
+    ps.SimulationSpace = ParticleSpace::World;
+    ps.Shape = ParticleShape::Sphere;
+    ps.Radius = 0.3f;
+    ps.StartSpeed = {2.5f, 6};
+    ps.StartLifetime = {0.35f, 0.8f};
+    ps.StartSize = {0.15f, 0.4f};
+    ps.GravityModifier = 0.8f;
+    ps.Drag = 1.5f;
+    ps.Blend = ParticleBlend::Additive;
+    ps.SizeOverLifetime = {1, 0.2f};
+    ps.ColorOverLifetime.Keys = {{0, Hex(0xFFFFFF)}, {0.3f, Hex(0x7CFFCB)}, {1, Hex(0x2EE59D, 0)}};
+    sr.Burst = &ps;
+
+    auto& sound = runner.AddComponent<AudioSource>();
+    sound.Clip = PickupClip();
+    sound.Volume = 0.7f;
+    sr.PickupSound = &sound;
+    return runner;
+}
+
+void BuildCameras(Scene& scene, GameObject& runner) {
+    const Color sky = Hex(0x8FD3FF);
+    GameObject& camObj = scene.CreateGameObject("MainCamera");
+    camObj.SetTag("MainCamera");
+    camObj.GetTransform().SetPosition(runner.GetTransform().GetPosition() + Vector3{0, 7, -9});
+    camObj.GetTransform().SetEulerAngles({27, 0, 0});
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.BackgroundColor = sky;
+    cam.FieldOfView = 60;
+    cam.FarClipPlane = 400;
+    cam.LayerCullDistances.fill(110);
+    cam.LayerCullDistances[kBackgroundLayer] = 1000;
+    auto& follow = camObj.AddComponent<SandboxFollowCamera>();
+    follow.Target = &runner.GetTransform();
+    follow.Offset = {0, 7, -9};
+
+    // A board by the track shows the runner from the front, through a second camera.
+    auto target = Texture::CreateRenderTarget(256, 256);
+    GameObject& front = scene.CreateGameObject("FrontCamera", &runner.GetTransform());
+    front.GetTransform().SetLocalPosition({0, 2.2f, 6});
+    front.GetTransform().SetLocalEulerAngles({8, 180, 0});
+    auto& fc = front.AddComponent<Camera>();
+    fc.TargetTexture = target;
+    fc.BackgroundColor = Hex(0xFFE4F1);
+    fc.FieldOfView = 40;
+    fc.FarClipPlane = 60;
+    fc.CullingMask.Remove(kBackgroundLayer);
+
+    GameObject& board = scene.CreateGameObject("Board");
+    board.GetTransform().SetPosition({-kTrackWidth / 2 - 3.2f, 3, 70});
+    board.GetTransform().SetEulerAngles({0, -35, 0});
+    Shape(scene, "Frame", &board.GetTransform(), Primitives::RoundedBox({4.6f, 4.6f, 0.3f}, 0.15f),
+          Paint(Hex(0x334155), 0.4f), {0, 0, 0.2f});
+    Shape(scene, "Post", &board.GetTransform(), Primitives::Cylinder(0.3f, 7), Paint(Hex(0x334155)),
+          {0, -3.5f, 0.3f});
+    auto screen = std::make_shared<Material>();
+    screen->MainTexture = target;
+    screen->Unlit = true;
+    Shape(scene, "Screen", &board.GetTransform(), Primitives::Quad(), screen, {0, 0, 0}, {0, 0, 0})
+        .GetTransform()
+        .SetLocalScale({4, 4, 1});
+}
+
+}  // namespace
+
+bool BuildSandbox(Scene& scene, std::string& /*error*/) {
+    GameObject& env = scene.CreateGameObject("Environment");
+    auto& settings = env.AddComponent<RenderSettings>();
+    settings.AmbientSky = Hex(0x8A9BB0);
+    settings.AmbientGround = Hex(0x6E625A);
+    settings.Fog = true;
+    settings.FogColor = Hex(0x8FD3FF);
+    settings.FogStart = 45;
+    settings.FogEnd = 150;
+    GameObject& sun = scene.CreateGameObject("Sun");
+    sun.GetTransform().SetEulerAngles({50, -35, 0});
+    auto& light = sun.AddComponent<Light>();
+    light.Color = Hex(0xFFF4E0);
+    light.Intensity = 0.72f;
+
+    BuildTrack(scene);
+    BuildScenery(scene);
+    std::vector<Ref<GameObject>> gems = BuildItems(scene);
+    GameObject& runner = BuildRunner(scene, std::move(gems));
+    BuildCameras(scene, runner);
+    return true;
+}
+
+}  // namespace Brawnlane
