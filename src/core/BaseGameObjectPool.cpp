@@ -1,20 +1,13 @@
 #include "src/core/BaseGameObjectPool.h"
 
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "src/core/GOPoolManager.h"
 #include "src/core/GameObjectPoolInfo.h"
 
 namespace Brawnlane {
 
 using namespace Engine;
-
-namespace {
-BaseGameObjectPool::EffectStopHook g_effectStopHook = nullptr;
-}
-
-void BaseGameObjectPool::SetEffectStopHook(EffectStopHook hook) {
-    g_effectStopHook = hook;
-}
 
 BaseGameObjectPool::BaseGameObjectPool() : m_maxCount(GOPoolManager::DefaultMaxCount) {}
 
@@ -65,7 +58,8 @@ void BaseGameObjectPool::Release(GameObject* obj) {
         return;
     }
     m_queue.Enqueue(obj);
-    if (g_effectStopHook) g_effectStopHook(*obj);
+    // Cleared too: a reused effect must not start with the particles of its last use.
+    if (auto* effect = obj->GetComponent<ParticleSystem>()) effect->Stop(true);
     obj->GetTransform().SetParent(m_trans.Get(), true);
     obj->SetActive(false);
 }

@@ -16,9 +16,6 @@ namespace Brawnlane {
 
 class BaseGameObjectPool {
 public:
-    /// Stops the particle effect of an object that goes back to its pool.
-    using EffectStopHook = void (*)(Engine::GameObject& object);
-
     BaseGameObjectPool();
     virtual ~BaseGameObjectPool() = default;
     BaseGameObjectPool(const BaseGameObjectPool&) = delete;
@@ -33,8 +30,8 @@ public:
     /// The object idle longest (or a new one), active at local position zero under the holder.
     /// With `lifeTime` > 0 it comes back by itself after that many seconds of game time.
     virtual Engine::GameObject* Get(float lifeTime);
-    /// Takes an object back. An object already idle is ignored; beyond the idle limit the
-    /// object is destroyed instead.
+    /// Takes an object back, stopping its particle effect if it carries one. An object already
+    /// idle is ignored; beyond the idle limit the object is destroyed instead.
     virtual void Release(Engine::GameObject* obj);
 
     const std::string& GetPoolName() const { return m_poolName; }
@@ -46,10 +43,6 @@ public:
     /// The i-th idle object, oldest first.
     Engine::GameObject* IdleAt(std::size_t i) const { return m_queue[i].Get(); }
     int GetMaxCount() const { return m_maxCount; }
-
-    /// Installs the hook Release uses to stop particle effects (the renderer provides it; until
-    /// then released objects have no effect to stop).
-    static void SetEffectStopHook(EffectStopHook hook);
 
 protected:
     FifoQueue<Engine::Ref<Engine::GameObject>> m_queue;

@@ -9,6 +9,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "src/core/BaseGameObjectPool.h"
 #include "src/core/GOPoolManager.h"
 #include "src/core/GameObjectPoolInfo.h"
@@ -40,7 +41,6 @@ protected:
     void TearDown() override {
         GOPoolManager::Clear();
         GOPoolManager::SetParentTrans(nullptr);
-        BaseGameObjectPool::SetEffectStopHook(nullptr);
     }
     TemplateRef Spark() {
         return Engine::Resources::Load<Engine::Template>("Brawnlane/Prefabs/Spark");
@@ -248,12 +248,12 @@ TEST_F(PoolTest, ObjectsDestroyedOutsideThePoolAreReplaced) {
 }
 
 TEST_F(PoolTest, ReleaseStopsTheEffectOfTheObject) {
-    static std::vector<GameObject*> stopped;
-    stopped.clear();
-    BaseGameObjectPool::SetEffectStopHook([](GameObject& go) { stopped.push_back(&go); });
     BaseGameObjectPool& pool = MakePool(1);
     GameObject* obj = pool.Get(-1);
+    auto& effect = obj->AddComponent<Engine::ParticleSystem>();
+    effect.Play();
+    ASSERT_TRUE(effect.IsPlaying());
     pool.Release(obj);
-    pool.Release(obj);
-    EXPECT_EQ(stopped, (std::vector<GameObject*>{obj}));
+    EXPECT_FALSE(effect.IsPlaying());
+    EXPECT_TRUE(pool.IsIdle(obj));
 }
