@@ -7,6 +7,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
+#include <cstring>
 #endif
 
 #include <cstdio>
@@ -66,13 +67,17 @@ bool CheckScreenshotPath(const std::string& file, std::string& error) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the leak checker the GL driver must stay mapped: unloaded at shutdown, its globals go
-// and the memory they still point to would be reported as leaked by us. Marking every loaded
-// library as never-unload keeps the driver's memory reachable.
+// and the memory they still point to would be reported as leaked by us. Marking the GL
+// libraries as never-unload keeps the driver's memory reachable. Only those: pinning every
+// library (the sanitizer's own included) makes the leak checker crash at exit.
 void PinLoadedLibraries() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "dri") || std::strstr(name, "mesa") ||
+                         std::strstr(name, "gallium") || std::strstr(name, "GL") ||
+                         std::strstr(name, "glapi") || std::strstr(name, "LLVM")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
