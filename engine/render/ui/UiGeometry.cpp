@@ -214,9 +214,10 @@ void UiGeometry::AddText(const UiQuad& q, const UiTextRun& run, TextRasterizer& 
         // The stroke bitmap is larger by the outline on every side.
         if (auto outline = text.Render(run.Text, run.PixelSize, run.OutlinePx, align)) {
             const auto o = static_cast<float>(run.OutlinePx);
-            const Vector2 origin = placed.Corners[0] - frame.Ux * o - frame.Uy * o;
-            const Vector2 w = frame.Ux * static_cast<float>(outline->Width);
-            const Vector2 h = frame.Uy * static_cast<float>(outline->Height);
+            const Vector2 origin =
+                placed.Corners[0] - frame.Ux * (o * run.Scale.x) - frame.Uy * (o * run.Scale.y);
+            const Vector2 w = frame.Ux * (static_cast<float>(outline->Width) * run.Scale.x);
+            const Vector2 h = frame.Uy * (static_cast<float>(outline->Height) * run.Scale.y);
             const Vector2 c[4] = {origin, origin + w, origin + w + h, origin + h};
             const Vector3 corners[4] = {{c[0], 0}, {c[1], 0}, {c[2], 0}, {c[3], 0}};
             AddBitmap(corners, std::move(outline), run.OutlineColor, &q);

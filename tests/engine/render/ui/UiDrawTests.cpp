@@ -212,6 +212,27 @@ TEST_F(UiDraw, TextOutlineIsDrawnUnderTheTextAroundIt) {
         << "the text itself stays on top, in place";
 }
 
+TEST_F(UiDraw, TextGrowsWithItsElementsScale) {
+    GameObject& canvas = AddCanvas();
+    GameObject& holder = Element(canvas, "Holder", {135, 240}, {100, 100});
+    AddText(holder, "Gold", {50, 50}, {100, 40}, "+50 金币", 20, Color::White());
+    auto inkWidth = [](const PixelImage& img) {
+        int lo = img.GetWidth(), hi = -1;
+        for (int y = 0; y < img.GetHeight(); ++y)
+            for (int x = 0; x < img.GetWidth(); ++x)
+                if (img.At(x, y).r > 128) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        return hi - lo + 1;
+    };
+    const int plain = inkWidth(Frame());
+    holder.GetTransform().SetLocalScale({2, 2, 1});
+    const int doubled = inkWidth(Frame());
+    EXPECT_GT(plain, 40);
+    EXPECT_NEAR(doubled, 2 * plain, 4);
+}
+
 TEST_F(UiDraw, CanvasGroupAlphaHalvesThePanelsContrast) {
     GameObject& canvas = AddCanvas();
     GameObject& group = Element(canvas, "Group", {135, 240}, {270, 480});
