@@ -17,12 +17,13 @@ struct AppOptions {
     bool CheckAssets = false;           ///< --check-assets: load every asset, print errors, exit
     int WindowWidth = 540;              ///< --window WxH
     int WindowHeight = 960;
-    bool Fullscreen = false;  ///< --fullscreen
-    std::string Screenshot;   ///< --screenshot FILE: PNG of the last frame (with --frames)
-    bool Sandbox = false;     ///< --sandbox: the renderer's test scene
-    int Autoplay = -1;        ///< --autoplay N: play N levels by itself
-    bool Debug = false;       ///< --debug: the game's debug mode
-    bool Verbose = false;     ///< --verbose: log to the console in headless runs too
+    bool Fullscreen = false;    ///< --fullscreen
+    std::string Screenshot;     ///< --screenshot FILE: PNG of the last frame (with --frames)
+    bool Sandbox = false;       ///< --sandbox: the renderer's test scene
+    int Autoplay = -1;          ///< --autoplay N: play N levels by itself
+    bool Debug = false;         ///< --debug: the game's debug mode
+    bool DebugPhysics = false;  ///< --debug-physics: draw the colliders (F3 toggles)
+    bool Verbose = false;       ///< --verbose: log to the console in headless runs too
 };
 
 /// Parses the command line. Returns -1 to go on, or the exit code to stop with (0 after

@@ -35,6 +35,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--autoplay", o.Autoplay, "Play N levels by itself and print what happened")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
+    cli.add_flag("--debug-physics", o.DebugPhysics,
+                 "Draw every collider as wire lines, triggers in orange (F3 toggles)");
     cli.add_flag("--verbose", o.Verbose, "Log to the console also in headless runs");
     try {
         cli.parse(argc, argv);

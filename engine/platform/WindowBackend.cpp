@@ -1,7 +1,11 @@
 // The SDL window backend: a portrait window with an OpenGL ES 3.0 context (glad), vsync,
 // input from SDL events, the sound device, gamepad rumble for the vibration call, F11 or
-// Alt+Enter for fullscreen, and screenshots of the last frame. Under the offscreen (or dummy)
-// video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots repeat.
+// Alt+Enter for fullscreen, F3 for the collider view, and screenshots of the last frame.
+// Scenes it draws get the renderer with the UI and the collider view hooked up. Typed text
+// goes to the UI while an input field has the focus: SDL's text input (the on-screen keyboard
+// on a phone) is on exactly then, and the keys do not steer meanwhile. Under the offscreen (or
+// dummy) video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots
+// repeat.
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -10,6 +14,7 @@
 #include <cstring>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -24,6 +29,10 @@
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/debug/ColliderDebugView.h"
+#include "engine/render/ui/UiRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
@@ -110,6 +119,8 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (!InitVideo(options, error)) return false;
         _videoUp = true;
+        // Desktop SDL starts with text input on; it follows the UI's focus instead.
+        SDL_StopTextInput();
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string driverName = driver ? driver : "";
         _fixedStep = driverName == "offscreen" || driverName == "dummy";
@@ -139,6 +150,8 @@ public:
     void OnSceneCreated(Scene& scene) override {
         auto& renderer = scene.GetOrAddSystem<RenderSystem>(scene);
         if (!renderer.IsReady()) Log::Error("the renderer could not start; the window stays empty");
+        UiRenderer::Attach(scene, renderer);
+        ColliderDebugView::Attach(scene, renderer).Visible = _options.DebugPhysics;
     }
 
     bool BeginFrame() override {
@@ -160,6 +173,15 @@ public:
                                           (e.key.keysym.scancode == SDL_SCANCODE_RETURN &&
                                            (e.key.keysym.mod & KMOD_ALT))))
                         ToggleFullscreen();
+                    else if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3)
+                        ToggleColliderView();
+                    else if (SDL_IsTextInputActive())
+                        TypingKey(e.key.keysym.scancode);
+                    // Keys pressed while typing are the field's, not the steering's.
+                    if (SDL_IsTextInputActive()) continue;
+                    break;
+                case SDL_TEXTINPUT:
+                    UiSystem::QueueText(e.text.text);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     OpenPad(e.cdevice.which);
@@ -188,6 +210,7 @@ public:
 
     void EndFrame(Scene& scene, bool last) override {
         if (!_window) return;
+        SyncTextInput(scene);
         if (last && !_options.Screenshot.empty()) WriteScreenshot(scene);
         SDL_GL_SwapWindow(_window);
     }
@@ -296,6 +319,52 @@ private:
         const bool on = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(_window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         UpdateSize();
+    }
+
+    void ToggleColliderView() {
+        Scene* scene = Scene::Active();
+        auto* view = scene ? scene->GetSystem<ColliderDebugView>() : nullptr;
+        if (!view) return;
+        view->Visible = !view->Visible;
+        Log::Info("collider view {}", view->Visible ? "on" : "off");
+    }
+
+    static void TypingKey(SDL_Scancode key) {
+        if (key == SDL_SCANCODE_BACKSPACE)
+            UiSystem::QueueKey(UiKey::Backspace);
+        else if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)
+            UiSystem::QueueKey(UiKey::Enter);
+    }
+
+    /// Text input is on while the UI has a focused input field, placed at that field so an
+    /// input method shows its candidates next to it.
+    void SyncTextInput(Scene& scene) {
+        const UiSystem* ui = scene.GetSystem<UiSystem>();
+        const bool want = ui && ui->WantsTextInput();
+        if (want == static_cast<bool>(SDL_IsTextInputActive())) return;
+        if (!want) {
+            SDL_StopTextInput();
+            return;
+        }
+        const GameObject* field = ui->GetSelected();
+        if (const auto* rect = field ? field->GetComponent<RectTransform>() : nullptr) {
+            Vector3 c[4];
+            rect->GetWorldCorners(c);
+            Vector2 lo{c[0].x, c[0].y}, hi = lo;
+            for (const Vector3& p : c) {
+                lo = glm::min(lo, Vector2{p.x, p.y});
+                hi = glm::max(hi, Vector2{p.x, p.y});
+            }
+            // Drawable pixels (origin bottom-left) to window points (origin top-left).
+            const SdlInput::View v = View();
+            const float sx = float(v.WindowWidth) / float(std::max(1, v.PixelWidth));
+            const float sy = float(v.WindowHeight) / float(std::max(1, v.PixelHeight));
+            SDL_Rect r{static_cast<int>(lo.x * sx),
+                       static_cast<int>((float(v.PixelHeight) - hi.y) * sy),
+                       static_cast<int>((hi.x - lo.x) * sx), static_cast<int>((hi.y - lo.y) * sy)};
+            SDL_SetTextInputRect(&r);
+        }
+        SDL_StartTextInput();
     }
 
     void WriteScreenshot(Scene& scene) {

@@ -28,6 +28,12 @@ void Text::AppendTo(UiDrawContext& ctx) const {
     run.OutlineColor = OutlineColor;
     run.OutlineColor.a *= color.a;
     run.Anchor = Alignment;
+    if (ctx.CanvasScale > 0) {
+        // Unscaled text keeps exactly its bitmap's size, so it stays pixel-sharp.
+        const Vector2 s = PixelScale() / ctx.CanvasScale;
+        run.Scale = {std::abs(s.x - 1) < 1e-4f ? 1.0f : s.x,
+                     std::abs(s.y - 1) < 1e-4f ? 1.0f : s.y};
+    }
     UiQuad q;
     q.Kind = UiQuadKind::Text;
     q.SourceId = GetInstanceId();

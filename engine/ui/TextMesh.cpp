@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
@@ -11,7 +12,16 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
         .Field("Color", &TextMesh::_color)
         .Field("Size", &TextMesh::Size)
         .Field("Anchor", &TextMesh::Anchor)
-        .Field("RasterSize", &TextMesh::RasterSize);
+        .Field("RasterSize", &TextMesh::RasterSize)
+        .Field("Billboard", &TextMesh::Billboard);
+}
+
+void TextMesh::OnEnable() {
+    UiSystem::Of(GetScene()).AddTextMesh(*this);
+}
+
+void TextMesh::OnDisable() {
+    if (auto* ui = GetScene().GetSystem<UiSystem>()) ui->RemoveTextMesh(*this);
 }
 
 void TextMesh::LocalRect(const Vector2& bitmap, int lines, Vector2& min, Vector2& size) const {

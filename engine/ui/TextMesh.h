@@ -1,6 +1,7 @@
 // TextMesh: a text label in the 3D world (the numbers on walls, the multipliers over people),
-// drawn by the renderer with the same text rasteriser as the UI. The text lies in the object's
-// local x-y plane facing -z, one line Size units high, placed around the object's origin by
+// drawn by the renderer with the same text rasteriser as the UI, depth-tested against the
+// scene. The text lies in the object's local x-y plane facing -z (or, as a billboard, in the
+// plane facing the camera), one line Size units high, placed around the object's origin by
 // its anchor; lines are aligned by the anchor's horizontal part.
 #pragma once
 
@@ -27,10 +28,16 @@ public:
     TextAnchor Anchor = TextAnchor::MiddleCenter;
     /// Pixel size the text is rasterised at (sharpness, not size in the world).
     int RasterSize = 64;
+    /// On: the label turns to face the camera, upright on the screen, keeping only the
+    /// object's position and scale.
+    bool Billboard = false;
 
     /// The label's rectangle in local units (min corner and size) for a rasterised bitmap of
     /// `bitmapSize` pixels holding `lines` lines.
     void LocalRect(const Vector2& bitmapSize, int lines, Vector2& min, Vector2& size) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<TextMesh>& t);
 

@@ -36,7 +36,8 @@ Vector2 UiQuad::SizePx() const {
     return {glm::length(Corners[1] - Corners[0]), glm::length(Corners[3] - Corners[0])};
 }
 
-UiQuad UiDrawList::PlaceText(const UiQuad& quad, const UiTextRun& run, const Vector2& bitmap) {
+UiQuad UiDrawList::PlaceText(const UiQuad& quad, const UiTextRun& run, const Vector2& bitmapSize) {
+    const Vector2 bitmap = bitmapSize * run.Scale;
     const Vector2 size = quad.SizePx();
     const Vector2 ux = size.x > 0 ? (quad.Corners[1] - quad.Corners[0]) / size.x : Vector2{1, 0};
     const Vector2 uy = size.y > 0 ? (quad.Corners[3] - quad.Corners[0]) / size.y : Vector2{0, 1};

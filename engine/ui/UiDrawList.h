@@ -42,6 +42,9 @@ struct UiTextRun {
     int OutlinePx = 0;   ///< outline width in pixels; 0: none
     Color OutlineColor{0, 0, 0, 1};
     TextAnchor Anchor = TextAnchor::UpperLeft;
+    /// The element's own scale (a punch or a pop-in): the bitmap, rasterised at the canvas's
+    /// size, is drawn this much larger along the element's axes.
+    Vector2 Scale{1, 1};
 };
 
 struct UiQuad {
@@ -71,8 +74,9 @@ struct UiDrawList {
         Texts.clear();
         OverlayStart = 0;
     }
-    /// The quad of a text run placed in `quad`'s rectangle for a bitmap of `bitmapSize` pixels,
-    /// following the run's anchor; whole pixels when the rectangle is not rotated.
+    /// The quad of a text run placed in `quad`'s rectangle for a bitmap of `bitmapSize` pixels
+    /// (drawn at the run's scale), following the run's anchor; whole pixels when the rectangle
+    /// is not rotated.
     static UiQuad PlaceText(const UiQuad& quad, const UiTextRun& run, const Vector2& bitmapSize);
 };
 

@@ -135,7 +135,7 @@ TEST(CommandLine, FlagsAndUsageErrors) {
     };
     AppOptions o;
     EXPECT_EQ(parse({"--headless", "--frames", "120", "--seed", "7", "--window", "720x1280",
-                     "--lang", "zh_CN", "--data-dir", "/tmp/x"},
+                     "--lang", "zh_CN", "--data-dir", "/tmp/x", "--debug-physics"},
                     o),
               -1);
     EXPECT_TRUE(o.Headless);
@@ -144,6 +144,8 @@ TEST(CommandLine, FlagsAndUsageErrors) {
     EXPECT_EQ(o.WindowWidth, 720);
     EXPECT_EQ(o.WindowHeight, 1280);
     EXPECT_EQ(o.Lang, "zh_CN");
+    EXPECT_TRUE(o.DebugPhysics);
+    EXPECT_FALSE(AppOptions{}.DebugPhysics);
     AppOptions bad;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();

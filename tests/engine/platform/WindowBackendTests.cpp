@@ -1,9 +1,21 @@
 // The window backend's hook into the Android bridge stand-in: vibration calls go to the
-// gamepads while the window lives, and the hook goes with the window.
+// gamepads while the window lives, and the hook goes with the window. Typed text and editing
+// keys reach the focused input field, with SDL's text input on just while one has the focus;
+// the collider view starts as the command line says and F3 toggles it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/render/debug/ColliderDebugView.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace Engine;
 
@@ -25,4 +37,109 @@ TEST(WindowBackend, VibrationReachesTheWindowOnlyWhileItIsOpen) {
     backend.reset();
     EXPECT_NO_THROW(bridge.GetCurrentActivity()->Call("Vibrator", {300}));
     EXPECT_EQ(bridge.Calls.size(), 3u);
+}
+
+namespace {
+
+/// A window backend with a scene, run frame by frame as the App does.
+class WindowRun : public ::testing::Test {
+protected:
+    void Open(AppOptions options = {}) {
+        std::string error;
+        backend = CreateWindowBackend(error);
+        ASSERT_TRUE(backend) << error;
+        options.WindowWidth = 200;
+        options.WindowHeight = 300;
+        ASSERT_TRUE(backend->Init(options, error)) << error;
+        scene = std::make_unique<Scene>();
+        scene->GetOrAddSystem<InputSystem>();
+        backend->OnSceneCreated(*scene);
+    }
+    void TearDown() override { Close(); }
+    void Close() {
+        scene.reset();
+        if (backend) backend->Shutdown();
+        backend.reset();
+        Input::Reset();
+        SdlInput::Reset();
+    }
+    void Frame() {
+        backend->BeginFrame();
+        scene->Tick(backend->FrameDelta());
+        backend->EndFrame(*scene, false);
+    }
+    static void PushKey(SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = key;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void PushText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<AppBackend> backend;
+    std::unique_ptr<Scene> scene;
+};
+
+}  // namespace
+
+TEST_F(WindowRun, TypedTextReachesTheFocusedFieldWhileTextInputIsOn) {
+    Open();
+    GameObject& canvas = scene->CreateGameObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& go = scene->CreateGameObject("Field", &canvas.GetTransform());
+    go.AddComponent<RectTransform>().SetSizeDelta({400, 100});
+    auto& field = go.AddComponent<InputField>();
+    field.TextComponent = &scene->CreateGameObject("Text", &go.GetTransform()).AddComponent<Text>();
+    Frame();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "off while nothing has the focus";
+
+    UiSystem::Of(*scene).Select(&go);
+    Frame();
+    ASSERT_TRUE(SDL_IsTextInputActive());
+    PushText("关卡");
+    PushText("12");
+    PushKey(SDL_SCANCODE_BACKSPACE);
+    PushKey(SDL_SCANCODE_D);  // a steering key, while typing
+    Frame();
+    Frame();
+    EXPECT_EQ(field.GetText(), "关卡1");
+    EXPECT_EQ(Input::GetDragDelta(), Vector2(0, 0)) << "keys do not steer while typing";
+
+    PushKey(SDL_SCANCODE_RETURN);
+    Frame();
+    Frame();
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowRun, ColliderViewStartsAsTheFlagSaysAndF3TogglesIt) {
+    struct Case {
+        bool Flag;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.Flag ? "--debug-physics" : "no flag");
+        AppOptions options;
+        options.DebugPhysics = c.Flag;
+        Open(options);
+        auto* view = scene->GetSystem<ColliderDebugView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Visible, c.Flag);
+        PushKey(SDL_SCANCODE_F3);
+        Frame();
+        EXPECT_EQ(view->Visible, !c.Flag);
+        PushKey(SDL_SCANCODE_F3);
+        Frame();
+        EXPECT_EQ(view->Visible, c.Flag);
+        Close();
+    }
 }

@@ -208,4 +208,11 @@ TEST(UiDrawListTest, TextSitsInItsRectangleByAnchor) {
         EXPECT_EQ(placed.Corners[0], c.BottomLeft) << EnumName(c.Anchor);
         EXPECT_EQ(placed.Corners[2], c.BottomLeft + Vector2(100, 40)) << EnumName(c.Anchor);
     }
+    // An element scaled up draws its bitmap larger, still placed by the anchor.
+    UiTextRun scaled;
+    scaled.Anchor = TextAnchor::MiddleCenter;
+    scaled.Scale = {2, 2};
+    const UiQuad big = UiDrawList::PlaceText(rect, scaled, {100, 40});
+    EXPECT_EQ(big.Corners[0], Vector2(200, 210));
+    EXPECT_EQ(big.Corners[2], Vector2(400, 290));
 }

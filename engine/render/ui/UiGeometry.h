@@ -1,0 +1,75 @@
+// UiGeometry: the vertices the UI program draws, built on the CPU from a frame's draw list (or
+// from 3D text labels): shapes carry their own pixel coordinates so the fragment shader can
+// evaluate a distance field for crisp, anti-aliased edges; text runs become bitmap quads
+// (the outline bitmap under the plain one); a fill mask travels as up to two signed
+// distances. Quads are grouped into batches that share one text bitmap, in drawing order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/text/TextRasterizer.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+/// One vertex of the UI program (see UiShaders.h for the attribute locations).
+struct UiVertex {
+    float Position[3];  ///< screen pixels (z 0) on the canvas, world units for 3D labels
+    float Local[2];     ///< pixels from the shape's centre along its own axes
+    float Half[2];      ///< half the shape's width and height, pixels
+    float Uv[2];        ///< bitmap coordinates (v 0 is the bitmap's top row)
+    float FillDist[2];  ///< signed distances to the fill mask's edges (negative inside)
+    std::uint8_t Color[4];
+    float Params[4];  ///< kind, fill mode, corner radius (px), border width (px)
+};
+
+/// UiVertex::Params[0].
+enum class UiVertexKind : int { Box = 0, Ellipse = 1, Bitmap = 2 };
+/// UiVertex::Params[1]: how the fill distances combine.
+enum class UiFillMode : int { None = 0, One = 1, Both = 2, Either = 3 };
+
+/// Consecutive indices drawn with one bitmap bound (or none: shapes only).
+struct UiBatch {
+    std::uint32_t FirstIndex = 0;
+    std::uint32_t IndexCount = 0;
+    int Bitmap = -1;  ///< into UiGeometry::Bitmaps
+};
+
+class UiGeometry {
+public:
+    std::vector<UiVertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+    std::vector<UiBatch> Batches;
+    /// Bitmaps the batches use, held until the geometry is cleared.
+    std::vector<std::shared_ptr<const TextBitmap>> Bitmaps;
+
+    void Clear();
+    bool IsEmpty() const { return Indices.empty(); }
+    /// Quads made so far (each has 4 vertices).
+    std::size_t GetQuadCount() const { return Vertices.size() / 4; }
+
+    /// Adds the quads [begin, end) of `list` in order, rasterising text through `text`.
+    void AddDrawList(const UiDrawList& list, std::size_t begin, std::size_t end,
+                     TextRasterizer& text);
+    /// A rectangle, rounded rectangle or ellipse quad (nothing for text quads).
+    void AddShape(const UiQuad& quad);
+    /// A text run placed in `quad`'s rectangle, its outline first.
+    void AddText(const UiQuad& quad, const UiTextRun& run, TextRasterizer& text);
+    /// A bitmap over `corners` (bottom-left, bottom-right, top-right, top-left; screen
+    /// pixels or world units) tinted by `tint`. With `layout`, the fill mask of that quad
+    /// applies (its corners must be in the same space).
+    void AddBitmap(const Vector3 corners[4], std::shared_ptr<const TextBitmap> bitmap,
+                   const Color& tint, const UiQuad* layout = nullptr);
+
+    /// Pixels the shapes reach past their outline, for the anti-aliased edge.
+    static constexpr float kEdgeMargin = 1.0f;
+
+private:
+    void Append(const UiVertex v[4], int bitmap);
+    int BitmapIndex(std::shared_ptr<const TextBitmap> bitmap);
+};
+
+}  // namespace Engine
