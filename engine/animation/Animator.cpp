@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "engine/animation/AnimationSystem.h"
@@ -20,13 +19,6 @@ namespace Engine {
 //   [SECTION] Lifecycle
 
 namespace {
-
-// A behaviour name nobody registered is reported once per controller and name, not once per
-// runner created.
-bool FirstReport(const std::string& controller, const std::string& behaviour) {
-    static std::set<std::pair<std::string, std::string>> reported;
-    return reported.insert({controller, behaviour}).second;
-}
 
 BonePose Blend(const BonePose& a, const BonePose& b, const BonePose& rest, float w) {
     BonePose out;
@@ -176,7 +168,7 @@ void Animator::Bind() {
         for (const std::string& name : st.Behaviours) {
             if (auto b = StateMachineBehaviourRegistry::Create(name)) {
                 _behaviours[s].push_back(std::move(b));
-            } else if (FirstReport(_bound->GetName(), name)) {
+            } else if (_bound->FirstReportOfMissingBehaviour(name)) {
                 Log::Warning(
                     "{}: state \"{}\" names the behaviour \"{}\", which is not registered; the "
                     "state plays without it",

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,11 @@ public:
     int FindState(std::string_view name) const;
     /// Index of the parameter whose name hashes to `hash`, or -1.
     int FindParameter(int hash) const;
+    /// True the first time it is asked about a behaviour name: a name nobody registered is
+    /// logged once per controller, not once per animator created.
+    bool FirstReportOfMissingBehaviour(const std::string& name) const {
+        return _reportedBehaviours.insert(name).second;
+    }
 
     /// Builds a controller from JSON (its clips load by path); null with errors naming the
     /// field.
@@ -113,6 +119,7 @@ private:
     std::vector<State> _states;
     std::vector<Transition> _transitions;
     int _defaultState = 0;
+    mutable std::set<std::string> _reportedBehaviours;
 };
 
 using AnimatorControllerRef = AssetRef<AnimatorController>;
