@@ -108,8 +108,10 @@ TEST_F(RunnerShapes, ThinNormalAndMuscularFromTheFront) {
     // not reach): each bigger and wider than the one before.
     Silhouette s[3];
     int edges[4] = {0, 0, 0, img.GetWidth()};
-    edges[1] = int((cam.WorldToScreenPoint({xs[0], 1, 0}).x + cam.WorldToScreenPoint({xs[1], 1, 0}).x) / 2);
-    edges[2] = int((cam.WorldToScreenPoint({xs[1], 1, 0}).x + cam.WorldToScreenPoint({xs[2], 1, 0}).x) / 2);
+    edges[1] = int(
+        (cam.WorldToScreenPoint({xs[0], 1, 0}).x + cam.WorldToScreenPoint({xs[1], 1, 0}).x) / 2);
+    edges[2] = int(
+        (cam.WorldToScreenPoint({xs[1], 1, 0}).x + cam.WorldToScreenPoint({xs[2], 1, 0}).x) / 2);
     for (int i = 0; i < 3; ++i)
         s[i] = Measure(img, cam, edges[i], edges[i + 1], (0.8f + shares[i] * 0.5f) * 1.15f);
     EXPECT_GT(s[0].Area, 1000) << "the thin runner is drawn";
