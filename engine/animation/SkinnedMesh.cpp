@@ -69,14 +69,15 @@ std::string SkinnedMesh::Validate() const {
 
 void SkinnedMesh::ComputeReach() {
     const auto& pos = _mesh->GetPositions();
-    std::vector<Vector3> origins;
-    for (const Bone& b : _bones)
-        origins.push_back(Vector3(glm::inverse(b.BindPose)[3]));
+    for (Bone& b : _bones) {
+        b.RestPosition = Vector3(glm::inverse(b.BindPose)[3]);
+        b.Reach = 0;
+    }
     auto reach = [&](std::size_t v, const Vector3& p) {
         for (int k = 0; k < 4; ++k)
             if (_weights[v].Weight[k] > 0) {
                 Bone& b = _bones[_weights[v].Index[k]];
-                b.Reach = std::max(b.Reach, glm::length(p - origins[_weights[v].Index[k]]));
+                b.Reach = std::max(b.Reach, glm::length(p - b.RestPosition));
             }
     };
     for (std::size_t v = 0; v < pos.size(); ++v) {

@@ -28,8 +28,10 @@ public:
         /// matrix).
         Matrix4 BindPose{1.0f};
         /// Farthest distance, in model-root space, of a vertex the bone moves from the bone's
-        /// rest position, blend shapes at 150 included (for bounds).
+        /// rest position, blend shapes at 150 included (for bounds). Filled in by the mesh.
         float Reach = 0;
+        /// The bone's origin in model-root space in the bind pose. Filled in by the mesh.
+        Vector3 RestPosition{0, 0, 0};
     };
     struct BlendShape {
         std::string Name;

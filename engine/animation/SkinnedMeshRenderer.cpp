@@ -131,8 +131,7 @@ Bounds SkinnedMeshRenderer::GetWorldBounds() const {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         if (bones[i].Reach <= 0) continue;
         // The bone's world position is its skinning matrix applied to its rest position.
-        const Vector3 rest = Vector3(glm::inverse(bones[i].BindPose)[3]);
-        const Vector3 c = Vector3(m[i] * Vector4(rest, 1));
+        const Vector3 c = Vector3(m[i] * Vector4(bones[i].RestPosition, 1));
         const float r = bones[i].Reach * MaxAxisScale(m[i]);
         b.Encapsulate(c - Vector3(r));
         b.Encapsulate(c + Vector3(r));
