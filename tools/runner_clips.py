@@ -46,8 +46,7 @@ L_THIGH, L_CALF, L_FOOT = leg("L")
 R_THIGH, R_CALF, R_FOOT = leg("R")
 
 HIP_HEIGHT = 0.98          # Bip001's rest height
-PROP_REST = (0.0, 0.50, -0.10)  # the bar across the shoulders, behind the neck
-PROP_TURN = 90.0           # the prop bone's z axis lies along the bar
+PROP_REST = (0.0, 0.55, -0.13)  # the bar across the shoulders, behind the neck
 
 
 def sin01(phase):
@@ -57,8 +56,8 @@ def sin01(phase):
 def carry(bob=0.0, spread=0.0):
     """Both hands on the bar across the shoulders."""
     return {
-        R_UPPER: (0, 20, 60 + spread), R_FORE: (0, 0, 110 - spread), R_HAND: (0, 0, -15),
-        L_UPPER: (0, -20, -60 - spread), L_FORE: (0, 0, -110 + spread), L_HAND: (0, 0, 15),
+        R_UPPER: (0, 24, 45 + spread), R_FORE: (0, 0, 110 - spread), R_HAND: (0, 0, -15),
+        L_UPPER: (0, -24, -45 - spread), L_FORE: (0, 0, -110 + spread), L_HAND: (0, 0, 15),
         PROP + "@pos": (PROP_REST[0], PROP_REST[1] + bob, PROP_REST[2]),
     }
 

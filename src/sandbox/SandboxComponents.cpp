@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Brawnlane {
 
@@ -106,6 +108,12 @@ void SandboxShowcase::Start() {
     _animator = GetComponent<Animator>();
     _body = GetComponentInChildren<SkinnedMeshRenderer>();
     Enter(0);
+    // What is showing, in the corner of the screen.
+    UiSystem::Of(GetScene()).AddGuiDrawer(*this, [this] {
+        const std::string text = std::string(GetStepName()) + "   body " +
+                                 std::to_string(int(std::lround(GetShare() * 100))) + "%";
+        ImmediateGui::Label({12, 10, 500, 30}, text, 20, Color::White());
+    });
 }
 
 const char* SandboxShowcase::GetStepName() const {
