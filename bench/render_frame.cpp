@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -52,7 +54,10 @@ struct Window {
         Current->GetOrAddSystem<InputSystem>();
         Backend->OnSceneCreated(*Current);
         std::string error;
-        if (sandbox) Brawnlane::BuildSandbox(*Current, error);
+        if (sandbox && !Brawnlane::BuildSandbox(*Current, error)) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
         Sandbox = sandbox;
         for (int i = 0; i < kWarmUpFrames; ++i)
             Frame();
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Log::SetConsole(false);
+    AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
     RegisterEngineTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

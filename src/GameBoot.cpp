@@ -91,12 +91,15 @@ int RunGame(int argc, char** argv) {
         const AssetCheckReport report = CheckAllAssets();
         for (const auto& e : report.Errors)
             std::fprintf(stderr, "%s\n", e.ToString().c_str());
+        for (const auto& w : report.Warnings)
+            std::fprintf(stderr, "warning: %s\n", w.ToString().c_str());
         // The level table is plain JSON to the asset check: its rows are checked here.
         std::string tableError;
         const bool tableOk = CheckGameData(tableError);
         if (!tableOk) std::fprintf(stderr, "%s\n", tableError.c_str());
         const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1);
-        std::printf("%zu assets checked, %zu error(s)\n", report.Checked, errors);
+        std::printf("%zu assets checked, %zu error(s), %zu warning(s)\n", report.Checked, errors,
+                    report.Warnings.size());
         return errors == 0 ? 0 : 1;
     }
     if (options.Sandbox) {

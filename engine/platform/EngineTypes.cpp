@@ -1,5 +1,6 @@
 #include "engine/platform/EngineTypes.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioTypes.h"
@@ -14,6 +15,7 @@ void RegisterEngineTypes() {
     RegisterProjectSettingsLoader();
     RegisterPhysicsTypes();
     RegisterRenderTypes();
+    RegisterAnimationTypes();
     RegisterAudioTypes();
     RegisterUiTypes();
 }

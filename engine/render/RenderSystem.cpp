@@ -22,6 +22,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SkinnedRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace Engine {
@@ -59,6 +60,22 @@ struct GpuMesh {
     GLuint Vao = 0, Vbo = 0, Ebo = 0;
     GLsizei Count = 0;
     bool Broken = false;
+};
+
+// A skinned mesh: the vertices as for GpuMesh plus a second buffer of bone indices and weights.
+struct GpuSkin {
+    std::weak_ptr<const Mesh> Source;
+    std::uint64_t Version = 0;
+    const BoneWeights* Weights = nullptr;  // the weights uploaded (their array and size)
+    std::size_t WeightCount = 0;
+    GLuint Vao = 0, Vbo = 0, WeightVbo = 0, Ebo = 0;
+    GLsizei Count = 0;
+    bool Broken = false;
+};
+
+struct SkinVertex {
+    std::uint8_t Bones[4];
+    float Weights[4];
 };
 
 struct GpuTexture {
@@ -104,7 +121,7 @@ struct CameraFrame {
     Vector3 LightColor{0, 0, 0};
 };
 
-enum class ItemKind { Mesh, Particles, Trail };
+enum class ItemKind { Mesh, Skinned, Particles, Trail };
 
 struct QueueItem {
     ItemKind Kind;
@@ -123,9 +140,11 @@ struct RenderSystem::Impl {
     RenderSystem& Owner;
     std::uint64_t Generation = 0;
     bool Ready = false;
-    std::unique_ptr<ShaderProgram> Lit, Sprite;
+    std::unique_ptr<ShaderProgram> Lit, Skinned, Sprite;
+    ShaderProgram* Current = nullptr;  // the lit program whose camera uniforms are set
     GLuint SpriteVao = 0, SpriteVbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> Meshes;
+    std::unordered_map<std::uint64_t, GpuSkin> Skins;
     std::unordered_map<std::uint64_t, GpuTexture> Textures;
     std::vector<Pass> OverlayPasses, WorldPasses;
     PassId NextPass = 1;
@@ -153,10 +172,34 @@ struct RenderSystem::Impl {
             return nullptr;
         }
         g.Broken = false;
-        const auto& pos = mesh->GetPositions();
-        const auto& nor = mesh->GetNormals();
-        const auto& uvs = mesh->GetUvs();
-        const auto& col = mesh->GetColors();
+        const std::vector<MeshVertex> v = Vertices(*mesh);
+        if (!g.Vao) {
+            glGenVertexArrays(1, &g.Vao);
+            glGenBuffers(1, &g.Vbo);
+            glGenBuffers(1, &g.Ebo);
+            glBindVertexArray(g.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
+            MeshAttributes();
+        } else {
+            glBindVertexArray(g.Vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                     v.data(), GL_STATIC_DRAW);
+        const auto& idx = mesh->GetIndices();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.Count = static_cast<GLsizei>(idx.size());
+        return &g;
+    }
+
+    static std::vector<MeshVertex> Vertices(const Mesh& mesh) {
+        const auto& pos = mesh.GetPositions();
+        const auto& nor = mesh.GetNormals();
+        const auto& uvs = mesh.GetUvs();
+        const auto& col = mesh.GetColors();
         std::vector<MeshVertex> v(pos.size());
         for (std::size_t i = 0; i < pos.size(); ++i) {
             const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
@@ -167,32 +210,81 @@ struct RenderSystem::Impl {
                     {uv.x, uv.y},
                     {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
         }
+        return v;
+    }
+
+    /// Attributes 0..3 from the bound array buffer of MeshVertex.
+    static void MeshAttributes() {
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, P)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, N)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+    }
+
+    GpuSkin* SkinFor(const SkinnedRenderer& r, const MeshRef& mesh) {
+        GpuSkin& g = Skins[mesh->GetId()];
+        const std::vector<BoneWeights>& weights = r.GetBoneWeights();
+        const bool weightsChanged = g.Weights != weights.data() || g.WeightCount != weights.size();
+        if (g.Version == mesh->GetVersion() && !weightsChanged) return g.Broken ? nullptr : &g;
+        g.Source = mesh;
+        g.Version = mesh->GetVersion();
+        g.Weights = weights.data();
+        g.WeightCount = weights.size();
+        std::string why = mesh->Validate();
+        if (why.empty() && weights.size() != mesh->GetVertexCount())
+            why = std::to_string(weights.size()) + " bone weights for " +
+                  std::to_string(mesh->GetVertexCount()) + " vertices";
+        if (!why.empty()) {
+            g.Broken = true;
+            WarnOnce(mesh->GetId() * 2 + 1, "a skinned mesh is not drawn: " + why);
+            return nullptr;
+        }
+        g.Broken = false;
+        const std::vector<MeshVertex> v = Vertices(*mesh);
         if (!g.Vao) {
             glGenVertexArrays(1, &g.Vao);
             glGenBuffers(1, &g.Vbo);
+            glGenBuffers(1, &g.WeightVbo);
             glGenBuffers(1, &g.Ebo);
             glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
-            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, P)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, N)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+            MeshAttributes();
+            glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
+            const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+            glEnableVertexAttribArray(4);
+            glVertexAttribIPointer(4, 4, GL_UNSIGNED_BYTE, stride,
+                                   reinterpret_cast<void*>(offsetof(SkinVertex, Bones)));
+            glEnableVertexAttribArray(5);
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(SkinVertex, Weights)));
         } else {
             glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
         }
+        // Blend shapes change the vertices often; the weights stay with the mesh asset.
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_STATIC_DRAW);
+                     v.data(), GL_DYNAMIC_DRAW);
+        if (weightsChanged || g.Count == 0) {
+            std::vector<SkinVertex> sv(weights.size());
+            for (std::size_t i = 0; i < weights.size(); ++i)
+                for (int k = 0; k < 4; ++k) {
+                    sv[i].Bones[k] = weights[i].Index[k];
+                    sv[i].Weights[k] = weights[i].Weight[k];
+                }
+            glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sv.size() * sizeof(SkinVertex)),
+                         sv.data(), GL_STATIC_DRAW);
+        }
         const auto& idx = mesh->GetIndices();
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
@@ -263,6 +355,14 @@ struct RenderSystem::Impl {
         g.Fbo = g.Depth = g.Tex = 0;
     }
 
+    void ReleaseSkin(GpuSkin& g) {
+        if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
+        if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
+        if (g.WeightVbo) glDeleteBuffers(1, &g.WeightVbo);
+        if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
+        g.Vao = g.Vbo = g.WeightVbo = g.Ebo = 0;
+    }
+
     void ReleaseMesh(GpuMesh& g) {
         if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
         if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
@@ -276,6 +376,13 @@ struct RenderSystem::Impl {
             if (it->second.Source.expired()) {
                 ReleaseMesh(it->second);
                 it = Meshes.erase(it);
+            } else {
+                ++it;
+            }
+        for (auto it = Skins.begin(); it != Skins.end();)
+            if (it->second.Source.expired()) {
+                ReleaseSkin(it->second);
+                it = Skins.erase(it);
             } else {
                 ++it;
             }
@@ -417,6 +524,17 @@ struct RenderSystem::Impl {
             const QueueItem item{ItemKind::Mesh, r, d, r->SortOrder, r->GetInstanceId()};
             (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
         }
+        for (const SkinnedRenderer* r : world.Skinned.Items()) {
+            if (!r->GetSkinMesh()) continue;
+            const Bounds b = r->GetWorldBounds();
+            if (!Visible(f, frustum, r->GetGameObject().GetLayer(), b)) {
+                ++Stats.MeshesCulled;
+                continue;
+            }
+            const float d = glm::length(b.Center() - f.Position);
+            const QueueItem item{ItemKind::Skinned, r, d, r->SortOrder, r->GetInstanceId()};
+            (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
+        }
         for (const ParticleSystem* p : world.Particles.Items()) {
             if (p->GetParticleCount() == 0) continue;
             const Bounds b = p->GetWorldBounds();
@@ -440,9 +558,9 @@ struct RenderSystem::Impl {
         glDepthMask(GL_TRUE);
         // The framebuffer's alpha stays as cleared: opaque output for screenshots.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        BeginLit(f);
+        Current = nullptr;
         for (const QueueItem& item : Opaque)
-            DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+            DrawLitItem(f, item);
 
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -455,22 +573,18 @@ struct RenderSystem::Impl {
                       return a.Id < b.Id;
                   });
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        bool litBound = false;
         for (const QueueItem& item : Transparent) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
             switch (item.Kind) {
                 case ItemKind::Mesh:
-                    if (!litBound) BeginLit(f);
-                    litBound = true;
-                    DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+                case ItemKind::Skinned:
+                    DrawLitItem(f, item);
                     break;
                 case ItemKind::Particles:
-                    litBound = false;
                     DrawParticles(f, *static_cast<const ParticleSystem*>(item.Object));
                     break;
                 case ItemKind::Trail:
-                    litBound = false;
                     DrawTrail(f, *static_cast<const TrailRenderer*>(item.Object));
                     break;
             }
@@ -491,8 +605,11 @@ struct RenderSystem::Impl {
         glUniform3f(p.Uniform("uFogColor"), f.Env.FogColor.r, f.Env.FogColor.g, f.Env.FogColor.b);
     }
 
-    void BeginLit(const CameraFrame& f) {
-        ShaderProgram& p = *Lit;
+    /// Binds a lit program (plain or skinned) with the camera's uniforms, once per run of
+    /// items that use it.
+    void UseLit(const CameraFrame& f, ShaderProgram& p) {
+        if (Current == &p) return;
+        Current = &p;
         p.Use();
         glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(f.ViewProjection));
@@ -506,6 +623,16 @@ struct RenderSystem::Impl {
         glUniform1i(p.Uniform("uTexture"), 0);
     }
 
+    void DrawLitItem(const CameraFrame& f, const QueueItem& item) {
+        if (item.Kind == ItemKind::Skinned) {
+            UseLit(f, *Skinned);
+            DrawSkinned(*static_cast<const SkinnedRenderer*>(item.Object));
+        } else {
+            UseLit(f, *Lit);
+            DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+        }
+    }
+
     void DrawMesh(const MeshRenderer& r) {
         GpuMesh* g = MeshFor(r.SharedMesh);
         if (!g || g->Count == 0) return;
@@ -515,7 +642,40 @@ struct RenderSystem::Impl {
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
         glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const Material& m = r.GetDrawMaterial();
+        SetMaterial(p, r.GetDrawMaterial());
+        // A mirroring scale turns the triangles round.
+        glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
+        glBindVertexArray(g->Vao);
+        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
+        ++Stats.DrawCalls;
+        ++Stats.MeshesDrawn;
+        Stats.Triangles += g->Count / 3;
+    }
+
+    void DrawSkinned(const SkinnedRenderer& r) {
+        const MeshRef mesh = r.GetSkinMesh();
+        GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
+        if (!g || g->Count == 0) return;
+        const std::vector<Matrix4>& bones = r.GetSkinMatrices();
+        if (bones.empty() || bones.size() > std::size_t(Shaders::kSkinnedMaxBones)) {
+            WarnOnce(r.GetInstanceId() * 2,
+                     r.Describe() + " is not drawn: " + std::to_string(bones.size()) +
+                         " bones (1.." + std::to_string(Shaders::kSkinnedMaxBones) + ")");
+            return;
+        }
+        ShaderProgram& p = *Skinned;
+        glUniformMatrix4fv(p.Uniform("uBones"), static_cast<GLsizei>(bones.size()), GL_FALSE,
+                           glm::value_ptr(bones.front()));
+        SetMaterial(p, r.GetDrawMaterial());
+        glFrontFace(glm::determinant(glm::mat3(bones.front())) < 0 ? GL_CW : GL_CCW);
+        glBindVertexArray(g->Vao);
+        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
+        ++Stats.DrawCalls;
+        ++Stats.MeshesDrawn;
+        Stats.Triangles += g->Count / 3;
+    }
+
+    void SetMaterial(ShaderProgram& p, const Material& m) {
         glUniform4f(p.Uniform("uBaseColor"), m.BaseColor.r, m.BaseColor.g, m.BaseColor.b,
                     m.BaseColor.a);
         glUniform3f(p.Uniform("uEmission"), m.Emission.r, m.Emission.g, m.Emission.b);
@@ -528,13 +688,6 @@ struct RenderSystem::Impl {
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        // A mirroring scale turns the triangles round.
-        glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
-        glBindVertexArray(g->Vao);
-        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
-        ++Stats.DrawCalls;
-        ++Stats.MeshesDrawn;
-        Stats.Triangles += g->Count / 3;
     }
 
     // [SECTION] Sprites: shadows, particles, trails
@@ -558,6 +711,7 @@ struct RenderSystem::Impl {
         if (Sprites.empty()) return;
         ShaderProgram& p = *Sprite;
         p.Use();
+        Current = nullptr;
         glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(f.ViewProjection));
         SetFog(p, f);
@@ -742,9 +896,12 @@ RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *
     std::string error;
     s.Lit = ShaderProgram::Create("Lit", Shaders::kLitVertex, Shaders::kLitFragment, error);
     if (s.Lit)
+        s.Skinned =
+            ShaderProgram::Create("Skinned", Shaders::kSkinnedVertex, Shaders::kLitFragment, error);
+    if (s.Skinned)
         s.Sprite = ShaderProgram::Create("Sprite", Shaders::kSpriteVertex, Shaders::kSpriteFragment,
                                          error);
-    if (!s.Lit || !s.Sprite) {
+    if (!s.Lit || !s.Skinned || !s.Sprite) {
         Log::Error("renderer: {}", error);
         return;
     }
@@ -771,6 +928,8 @@ RenderSystem::~RenderSystem() {
     if (!s.Alive()) return;  // the context went first: its objects went with it
     for (auto& [id, g] : s.Meshes)
         s.ReleaseMesh(g);
+    for (auto& [id, g] : s.Skins)
+        s.ReleaseSkin(g);
     for (auto& [id, g] : s.Textures)
         s.ReleaseTexture(g);
     if (s.SpriteVao) glDeleteVertexArrays(1, &s.SpriteVao);

@@ -1,6 +1,6 @@
-// RenderWorld: the scene's live render components (cameras, mesh renderers, lights, particle
-// systems, trails, shadows), each listed from OnEnable to OnDisable. It draws nothing and
-// needs no GL context: the renderer of a window reads it, and so do camera look-ups in
+// RenderWorld: the scene's live render components (cameras, mesh renderers, skinned renderers,
+// lights, particle systems, trails, shadows), each listed from OnEnable to OnDisable. It draws
+// nothing and needs no GL context: the renderer of a window reads it, and so do camera look-ups in
 // headless runs.
 #pragma once
 
@@ -13,6 +13,7 @@ namespace Engine {
 
 class Camera;
 class MeshRenderer;
+class SkinnedRenderer;
 class Light;
 class RenderSettings;
 class BlobShadow;
@@ -40,6 +41,7 @@ public:
 
     List<Camera> Cameras;
     List<MeshRenderer> Renderers;
+    List<SkinnedRenderer> Skinned;
     List<Light> Lights;
     List<RenderSettings> Settings;
     List<BlobShadow> Shadows;

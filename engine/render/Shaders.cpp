@@ -28,6 +28,38 @@ void main() {
 }
 )";
 
+// The lit vertex stage for skinned meshes: each vertex is moved by up to four bones' skinning
+// matrices (mesh space to world space), blended by its weights; the fragment stage is Lit's.
+const char* const kSkinnedVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in uvec4 aBones;
+layout(location = 5) in vec4 aWeights;
+
+uniform mat4 uBones[48];
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    mat4 skin = uBones[aBones.x] * aWeights.x + uBones[aBones.y] * aWeights.y +
+                uBones[aBones.z] * aWeights.z + uBones[aBones.w] * aWeights.w;
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    // Bones scale uniformly or nearly so: the skinning matrix serves for the normals too.
+    vNormal = mat3(skin) * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
 

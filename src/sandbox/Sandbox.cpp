@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -67,6 +70,10 @@ void BuildTrack(Scene& scene) {
         for (float lane : {-1.0f, 1.0f})
             Shape(scene, "Stripe", &track.GetTransform(), dash, stripe, {lane, 0.01f, z});
     }
+    // What ragdolls land on.
+    GameObject& floor = scene.CreateGameObject("Floor", &track.GetTransform());
+    floor.GetTransform().SetPosition({0, -0.3f, kTrackLength / 2});
+    floor.AddComponent<BoxCollider>().SetSize({kTrackWidth, 0.6f, kTrackLength + 60});
     GameObject& water = scene.CreateGameObject("Water");
     water.GetTransform().SetPosition({0, -4, kTrackLength / 2});
     auto& wr = water.AddComponent<MeshRenderer>();
@@ -159,27 +166,56 @@ AudioClipRef PickupClip() {
     return SoundSynth::Make(d, "sandbox pickup");
 }
 
-GameObject& BuildRunner(Scene& scene, std::vector<Ref<GameObject>> gems) {
+struct RunnerAssets {
+    TemplateRef Body;
+    TemplateRef Barbell;
+    std::vector<TemplateRef> Discs;
+    std::vector<TemplateRef> Skins;
+};
+
+bool LoadRunnerAssets(RunnerAssets& out, std::string& error) {
+    LoadErrors errors;
+    auto load = [&](const std::string& path) {
+        TemplateRef t = AssetDatabase::Load<Template>(path, &errors);
+        if (!t && error.empty())
+            error =
+                "sandbox: " + (errors.empty() ? path + " did not load" : errors.front().ToString());
+        return t;
+    };
+    for (int i = 1; i <= 6; ++i)
+        out.Skins.push_back(load("Prefabs/BodySkins/BodySkin" + std::to_string(i)));
+    out.Body = out.Skins.front();
+    out.Barbell = load("Prefabs/Barbell");
+    for (int i = 1; i <= 8; ++i)
+        out.Discs.push_back(load("Prefabs/DiscSkins/DiscSkin" + std::to_string(i)));
+    return error.empty();
+}
+
+GameObject& BuildRunner(Scene& scene, std::vector<Ref<GameObject>> gems, const RunnerAssets& a) {
     GameObject& runner = scene.CreateGameObject("Runner");
     Transform* root = &runner.GetTransform();
-    const MaterialRef skin = Paint(Hex(0xFFC9A3), 0.3f), shirt = Paint(Hex(0x7C5CFF), 0.3f);
-    const MaterialRef steel = Paint(Hex(0xC9D1DC), 0.85f), plate = Paint(Hex(0x1F2937), 0.5f);
-    Shape(scene, "Body", root, Primitives::Capsule(0.9f, 1.7f), shirt, {0, 1.05f, 0});
-    Shape(scene, "Head", root, Primitives::Sphere(0.62f), skin, {0, 2.2f, 0});
-    Shape(scene, "Bar", root, Primitives::Cylinder(0.12f, 3.2f, 0.03f), steel, {0, 1.85f, -0.1f},
-          {0, 0, 90});
+    GameObject* model = Instantiate(a.Body, root, false);
+    model->AddComponent<SandboxShowcase>();
     auto& sr = runner.AddComponent<SandboxRunner>();
     sr.TrackLength = kTrackLength - 20;
     sr.HalfWidth = kTrackWidth / 2 - 0.6f;
     sr.Gems = std::move(gems);
+
+    // The barbell rides the hand-prop bone, its disc slots along the bar; a few discs of
+    // every skin on it, and a trail from each end.
+    GameObject& holder = scene.CreateGameObject("BarbellHolder", root);
+    holder.AddComponent<SandboxPropFollow>().Target =
+        model->GetTransform().Find("Bip001/Bip001 Prop1");
+    GameObject* bar = Instantiate(a.Barbell, &holder.GetTransform(), false);
+    bar->GetTransform().SetLocalEulerAngles({0, -90, 0});
     for (float side : {-1.0f, 1.0f}) {
-        for (int k = 0; k < 3; ++k)
-            Shape(scene, "Plate", root,
-                  Primitives::Disc(0.95f - 0.12f * float(k), 0.14f, 0.15f, 0.03f),
-                  k == 1 ? Paint(Hex(0xEF4444), 0.5f) : plate,
-                  {side * (1.05f + 0.16f * float(k)), 1.85f, -0.1f}, {0, 0, 90});
-        GameObject& end = scene.CreateGameObject("TrailEnd", root);
-        end.GetTransform().SetLocalPosition({side * 1.5f, 1.85f, -0.1f});
+        for (int k = 0; k < 4; ++k) {
+            const TemplateRef& disc = a.Discs[std::size_t(k * 2 + (side > 0)) % a.Discs.size()];
+            GameObject* d = Instantiate(disc, &bar->GetTransform(), false);
+            d->GetTransform().SetLocalPosition({side * (0.75f + 0.08f * float(k)), 0, 0});
+        }
+        GameObject& end = scene.CreateGameObject("TrailEnd", &bar->GetTransform());
+        end.GetTransform().SetLocalPosition({side * 1.15f, 0, 0});
         auto& trail = end.AddComponent<TrailRenderer>();
         trail.Time = 0.35f;
         trail.StartWidth = 0.45f;
@@ -213,6 +249,12 @@ GameObject& BuildRunner(Scene& scene, std::vector<Ref<GameObject>> gems) {
     sound.Clip = PickupClip();
     sound.Volume = 0.7f;
     sr.PickupSound = &sound;
+
+    // Ragdolls of every body skin drop by the track ahead of it and land on the floor.
+    GameObject& dropper = scene.CreateGameObject("RagdollDropper");
+    auto& drops = dropper.AddComponent<SandboxRagdollDropper>();
+    drops.Skins = a.Skins;
+    drops.Runner = root;
     return runner;
 }
 
@@ -261,7 +303,9 @@ void BuildCameras(Scene& scene, GameObject& runner) {
 
 }  // namespace
 
-bool BuildSandbox(Scene& scene, std::string& /*error*/) {
+bool BuildSandbox(Scene& scene, std::string& error) {
+    RunnerAssets assets;
+    if (!LoadRunnerAssets(assets, error)) return false;
     GameObject& env = scene.CreateGameObject("Environment");
     auto& settings = env.AddComponent<RenderSettings>();
     settings.AmbientSky = Hex(0x8A9BB0);
@@ -279,7 +323,7 @@ bool BuildSandbox(Scene& scene, std::string& /*error*/) {
     BuildTrack(scene);
     BuildScenery(scene);
     std::vector<Ref<GameObject>> gems = BuildItems(scene);
-    GameObject& runner = BuildRunner(scene, std::move(gems));
+    GameObject& runner = BuildRunner(scene, std::move(gems), assets);
     BuildCameras(scene, runner);
     return true;
 }

@@ -1,8 +1,10 @@
 // The renderer's sandbox (brawnlane --sandbox): a stretch of track with boxes, weight discs
-// and gems, a runner with a barbell whose ends leave trails, a burst of sparkles and a sound
-// at every gem, background scenery on its own layer, a camera following the runner and a
-// second camera showing the runner from the front on a board by the track. Drag or the
-// arrow keys steer; left alone the runner weaves.
+// and gems, the skinned runner going through each of its animations while its body swells
+// from thin to muscular and back, the barbell on its hands with discs of every skin and
+// trails from its ends, a burst of sparkles and a sound at every gem, ragdolls of the body
+// skins dropping by the track ahead, background scenery on its own layer, a camera following
+// the runner and a second camera showing it from the front on a board by the track. Drag or
+// the arrow keys steer; left alone the runner weaves.
 #pragma once
 
 #include <string>
@@ -13,7 +15,8 @@ class Scene;
 
 namespace Brawnlane {
 
-/// Builds the sandbox into an empty scene (the App's scene setup). Always succeeds.
+/// Builds the sandbox into an empty scene (the App's scene setup); false with the reason when
+/// the runner's assets do not load.
 bool BuildSandbox(Engine::Scene& scene, std::string& error);
 
 }  // namespace Brawnlane

@@ -1,9 +1,13 @@
 // The sandbox's behaviours: the runner that moves along the track and collects gems, the
-// camera that follows it, and the spinning of gems and discs.
+// camera that follows it, the spinning of gems and discs, the runner's body going through its
+// animations and shapes with the barbell on its hands, and ragdolls dropped by the track.
 #pragma once
 
 #include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -49,6 +53,67 @@ public:
     /// Share of the gap closed per second.
     float Damping = 4;
     void LateUpdate() override;
+};
+
+/// On the runner's model: plays each of its animations in turn and swells and shrinks its
+/// body between thin and muscular, shaped as the game shapes it for a share of the carry limit.
+class SandboxShowcase : public Engine::Component {
+public:
+    /// Seconds each animation plays.
+    float StepSeconds = 2.5f;
+    /// Seconds of one swing from thin to muscular and back.
+    float ShapePeriod = 9;
+
+    void Start() override;
+    void Update() override;
+    /// Share of the carry limit the body shows now (0 thin, 1 muscular).
+    float GetShare() const { return _share; }
+    const char* GetStepName() const;
+
+    /// Scales the model and sets its blend shapes for a share of the carry limit.
+    static void ApplyShape(Engine::Transform& model, Engine::SkinnedMeshRenderer& body,
+                           float share);
+
+private:
+    void Enter(int step);
+    Engine::Ref<Engine::Animator> _animator;
+    Engine::Ref<Engine::SkinnedMeshRenderer> _body;
+    int _step = -1;
+    float _stepTime = 0;
+    float _share = 0;
+    bool _attacked = false;
+};
+
+/// Keeps its object on a bone (the hand-prop bone), turned the way the bar lies.
+class SandboxPropFollow : public Engine::Component {
+public:
+    Engine::Ref<Engine::Transform> Target;
+    void LateUpdate() override;
+};
+
+/// Drops a body skin by the track ahead of the runner every few seconds, as a ragdoll, and
+/// clears the old ones away.
+class SandboxRagdollDropper : public Engine::Component {
+public:
+    std::vector<Engine::TemplateRef> Skins;
+    Engine::Ref<Engine::Transform> Runner;
+    float Interval = 3;
+    float Lifetime = 9;
+    /// Ragdolls dropped since the start.
+    int Dropped = 0;
+
+    void Update() override;
+
+private:
+    struct Drop {
+        Engine::Ref<Engine::GameObject> Body;
+        float Side;  // -1 left of the track, +1 right
+        float Age;
+        bool Released;
+    };
+    void Release(Engine::GameObject& body, float side);
+    std::vector<Drop> _drops;
+    float _wait = 1;
 };
 
 }  // namespace Brawnlane

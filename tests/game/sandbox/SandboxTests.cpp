@@ -1,13 +1,20 @@
-// The sandbox: its runner collects gems with sparkles in a plain scene, and the command line
-// "--sandbox --frames N --screenshot FILE" writes a picture of it without a display.
+// The sandbox: its runner collects gems with sparkles in a plain scene while its body goes
+// through its animations and shapes, ragdolls drop by the track and come to rest on it, and
+// the command line "--sandbox --frames N --screenshot FILE" writes a picture of it without a
+// display.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
+#include "engine/animation/Animator.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/EngineTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "src/GameBoot.h"
 #include "src/sandbox/Sandbox.h"
@@ -16,7 +23,17 @@
 
 using namespace Engine;
 
+namespace {
+
+void UseShippedAssets() {
+    AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
+    RegisterEngineTypes();
+}
+
+}  // namespace
+
 TEST(Sandbox, RunnerCollectsGemsWithSparkles) {
+    UseShippedAssets();
     Scene scene;
     std::string error;
     ASSERT_TRUE(Brawnlane::BuildSandbox(scene, error)) << error;
@@ -30,6 +47,43 @@ TEST(Sandbox, RunnerCollectsGemsWithSparkles) {
     EXPECT_GE(runner->Collected, 3);
     EXPECT_GT(sparkles, 0);
     EXPECT_GT(runner->GetTransform().GetPosition().z, 80);
+}
+
+TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
+    UseShippedAssets();
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(Brawnlane::BuildSandbox(scene, error)) << error;
+    auto* show = scene.FindObjectOfType<Brawnlane::SandboxShowcase>();
+    ASSERT_TRUE(show);
+    auto* animator = show->GetComponent<Animator>();
+    std::set<std::string> states;
+    float thinnest = 1, strongest = 0;
+    for (int i = 0; i < 60 * 24; ++i) {
+        scene.Tick(1.0 / 60.0);
+        states.insert(animator->GetCurrentStateName());
+
+        thinnest = std::min(thinnest, show->GetShare());
+        strongest = std::max(strongest, show->GetShare());
+    }
+    for (const char* s : {"Idle", "Run", "Slider", "NoGround", "SinglePlankBridge", "DashThrow",
+                          "Dash", "Attack", "DashEnd", "Roll", "Dance"})
+        EXPECT_TRUE(states.count(s)) << s;
+    EXPECT_LT(thinnest, 0.02f);
+    EXPECT_GT(strongest, 0.98f);
+
+    auto* drops = scene.FindObjectOfType<Brawnlane::SandboxRagdollDropper>();
+    ASSERT_TRUE(drops);
+    EXPECT_GE(drops->Dropped, 6) << "every body skin dropped";
+    // The ragdolls still there lie on the floor (its top at height 0), those old enough at rest.
+    int lying = 0;
+    for (Rigidbody* rb : scene.FindObjectsOfType<Rigidbody>()) {
+        if (rb->GetGameObject().GetName() != "Bip001 Pelvis" || rb->IsKinematic()) continue;
+        const float y = rb->GetTransform().GetPosition().y;
+        EXPECT_GT(y, 0.0f);
+        if (y < 0.4f && glm::length(rb->GetVelocity()) < 0.3f) ++lying;
+    }
+    EXPECT_GE(lying, 1);
 }
 
 TEST(Sandbox, CommandLineWritesAScreenshotWithoutADisplay) {
