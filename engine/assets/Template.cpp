@@ -166,14 +166,14 @@ private:
         if (merge) {
             // The n-th override entry of a type goes to the n-th component of that type.
             int seen = _mergeCount[{node, type}]++;
-            for (auto& spec : comps)
-                if (spec.Type == type && seen-- == 0) {
-                    spec.Layers.push_back(std::move(layer));
-                    if (enabled) spec.Enabled = *enabled;
+            for (auto& entry : comps)
+                if (entry.Type == type && seen-- == 0) {
+                    entry.Layers.push_back(std::move(layer));
+                    if (enabled) entry.Enabled = *enabled;
                     return;
                 }
         }
-        comps.push_back(Template::ComponentSpec{type, enabled.value_or(true), {std::move(layer)}});
+        comps.push_back(Template::ComponentEntry{type, enabled.value_or(true), {std::move(layer)}});
     }
 
     int AddNested(const nlohmann::json& j, const std::string& path, int parent, int scope) {
@@ -197,8 +197,8 @@ private:
             n.Parent = src.Parent < 0 ? parent : src.Parent + offset;
             for (int& c : n.Children)
                 c += offset;
-            for (auto& spec : n.Components)
-                for (auto& layer : spec.Layers)
+            for (auto& entry : n.Components)
+                for (auto& layer : entry.Layers)
                     layer.ScopeNode += offset;
             _t._nodes.push_back(std::move(n));
         }
@@ -294,11 +294,11 @@ ReadContext MakeContext(const Template& t, const Template::FieldLayer& layer, Lo
 
 void CheckFields(const Template& t, LoadErrors& errors) {
     for (const Template::Node& node : t.GetNodes())
-        for (const Template::ComponentSpec& spec : node.Components) {
+        for (const Template::ComponentEntry& entry : node.Components) {
             // Values are read into a throw-away instance: exactly what instantiation will do.
-            std::unique_ptr<Component> probe = spec.Type->CreateComponent();
-            void* self = spec.Type->ComponentSelf(probe.get());
-            for (const Template::FieldLayer& layer : spec.Layers) {
+            std::unique_ptr<Component> probe = entry.Type->CreateComponent();
+            void* self = entry.Type->ComponentSelf(probe.get());
+            for (const Template::FieldLayer& layer : entry.Layers) {
                 ReadContext ctx = MakeContext(t, layer, &errors);
                 ctx.NodeHas = [&t](int n, const std::function<bool(const TypeInfo&)>& accepts) {
                     for (const auto& s : t.GetNodes()[n].Components)
@@ -306,7 +306,7 @@ void CheckFields(const Template& t, LoadErrors& errors) {
                     return false;
                 };
                 ReadContext::Scope s(ctx, layer.JsonPath);
-                spec.Type->ReadObject(self, layer.Fields, ctx);
+                entry.Type->ReadObject(self, layer.Fields, ctx);
             }
         }
 }
@@ -368,15 +368,15 @@ GameObject* Instantiate(const Template& tmpl, Transform* parent, bool worldPosit
     std::vector<std::function<void()>> fixups;
     LoadErrors errors;  // checked at load; anything here is a bug worth logging
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        for (const Template::ComponentSpec& spec : nodes[i].Components) {
-            Component& c = objects[i]->AttachComponent(spec.Type->CreateComponent());
-            if (!spec.Enabled) c.SetEnabled(false);
-            void* self = spec.Type->ComponentSelf(&c);
-            for (const Template::FieldLayer& layer : spec.Layers) {
+        for (const Template::ComponentEntry& entry : nodes[i].Components) {
+            Component& c = objects[i]->AttachComponent(entry.Type->CreateComponent());
+            if (!entry.Enabled) c.SetEnabled(false);
+            void* self = entry.Type->ComponentSelf(&c);
+            for (const Template::FieldLayer& layer : entry.Layers) {
                 ReadContext ctx = MakeContext(tmpl, layer, &errors);
                 ctx.NodeObject = [&objects](int node) { return objects[node]; };
                 ctx.Fixups = &fixups;
-                spec.Type->ReadObject(self, layer.Fields, ctx);
+                entry.Type->ReadObject(self, layer.Fields, ctx);
             }
         }
     for (auto& f : fixups)

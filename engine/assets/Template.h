@@ -48,7 +48,7 @@ public:
         std::string File;
         std::string JsonPath;
     };
-    struct ComponentSpec {
+    struct ComponentEntry {
         const TypeInfo* Type = nullptr;
         bool Enabled = true;  ///< "enabled": false builds it disabled
         std::vector<FieldLayer> Layers;
@@ -63,7 +63,7 @@ public:
         Vector3 Scale{1, 1, 1};
         int Parent = -1;
         std::vector<int> Children;
-        std::vector<ComponentSpec> Components;
+        std::vector<ComponentEntry> Components;
     };
 
     /// Loads and checks a template asset (the asset loader registered for "Template").
