@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchWindow.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,77 +21,30 @@
 #include "src/sandbox/Sandbox.h"
 
 using namespace Engine;
+using BenchSupport::BenchWindow;
+using BenchSupport::Percentile95;
 
 namespace {
 
-constexpr int kWarmUpFrames = 30;
-
-struct Window {
-    std::unique_ptr<AppBackend> Backend;
-    std::unique_ptr<Scene> Current;
-    bool Sandbox = false;
-
-    static Window& Get() {
-        static Window w = [] {
-            Window win;
-            std::string error;
-            win.Backend = CreateWindowBackend(error);
-            AppOptions options;
-            options.WindowWidth = 540;
-            options.WindowHeight = 960;
-            if (!win.Backend || !win.Backend->Init(options, error)) {
-                Log::Error("no window for the benchmark: {}", error);
-                std::exit(1);
-            }
-            return win;
-        }();
-        return w;
-    }
-
-    void Use(bool sandbox) {
-        if (Current && Sandbox == sandbox) return;
-        Current.reset();
-        Current = std::make_unique<Scene>();
-        Current->GetOrAddSystem<InputSystem>();
-        Backend->OnSceneCreated(*Current);
-        std::string error;
-        if (sandbox && !Brawnlane::BuildSandbox(*Current, error)) {
-            Log::Error("{}", error);
-            std::exit(1);
-        }
-        Sandbox = sandbox;
-        for (int i = 0; i < kWarmUpFrames; ++i)
-            Frame();
-    }
-
-    void Frame() {
-        Backend->BeginFrame();
-        Current->Tick(Backend->FrameDelta());
-        Backend->EndFrame(*Current, false);
-        Current->GetSystem<RenderSystem>()->Finish();
-    }
-};
-
-double Percentile95(const std::vector<double>& v) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0
-                     : s[std::min(s.size() - 1, static_cast<std::size_t>(0.95 * double(s.size())))];
-}
-
 void BM_ClearAndSwapFrame(benchmark::State& state) {
-    Window& w = Window::Get();
-    w.Use(false);
+    BenchWindow& w = BenchWindow::Get();
+    w.UseScene(0, [](Scene&) {});
     for (auto _ : state)
         w.Frame();
 }
 
 void BM_SandboxFrame(benchmark::State& state) {
-    Window& w = Window::Get();
-    w.Use(true);
+    BenchWindow& w = BenchWindow::Get();
+    w.UseScene(1, [](Scene& scene) {
+        std::string error;
+        if (!Brawnlane::BuildSandbox(scene, error)) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
+    });
     for (auto _ : state)
         w.Frame();
-    state.counters["draw_calls"] = w.Current->GetSystem<RenderSystem>()->GetStats().DrawCalls;
+    state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
 }
 
 }  // namespace
@@ -121,7 +75,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Window::Get().Current.reset();
-    Window::Get().Backend->Shutdown();
+    BenchWindow::Get().Shutdown();
     return 0;
 }

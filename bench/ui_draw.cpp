@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -28,10 +29,10 @@
 #include "engine/ui/UiSystem.h"
 
 using namespace Engine;
+using BenchSupport::BenchWindow;
+using BenchSupport::Percentile95;
 
 namespace {
-
-constexpr int kWarmUpFrames = 30;
 
 GameObject& Child(Scene& scene, GameObject& parent, Vector2 centre, Vector2 size) {
     GameObject& go = scene.CreateGameObject("Element", &parent.GetTransform());
@@ -69,56 +70,6 @@ void BuildCards(Scene& scene, int cards) {
     }
 }
 
-struct Window {
-    std::unique_ptr<AppBackend> Backend;
-    std::unique_ptr<Scene> Current;
-    int Cards = -1;
-
-    static Window& Get() {
-        static Window w = [] {
-            Window win;
-            std::string error;
-            win.Backend = CreateWindowBackend(error);
-            AppOptions options;
-            options.WindowWidth = 540;
-            options.WindowHeight = 960;
-            if (!win.Backend || !win.Backend->Init(options, error)) {
-                Log::Error("no window for the benchmark: {}", error);
-                std::exit(1);
-            }
-            return win;
-        }();
-        return w;
-    }
-
-    void Use(int cards) {
-        if (Current && Cards == cards) return;
-        Current.reset();
-        Current = std::make_unique<Scene>();
-        Current->GetOrAddSystem<InputSystem>();
-        Backend->OnSceneCreated(*Current);
-        Current->CreateGameObject("Camera").AddComponent<Camera>();
-        BuildCards(*Current, cards);
-        Cards = cards;
-        for (int i = 0; i < kWarmUpFrames; ++i)
-            Frame();
-    }
-
-    void Frame() {
-        Backend->BeginFrame();
-        Current->Tick(Backend->FrameDelta());
-        Backend->EndFrame(*Current, false);
-        Current->GetSystem<RenderSystem>()->Finish();
-    }
-};
-
-double Percentile95(const std::vector<double>& v) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0
-                     : s[std::min(s.size() - 1, static_cast<std::size_t>(0.95 * double(s.size())))];
-}
-
 void BM_CanvasGeometry(benchmark::State& state) {
     Input::SetScreenSize({540, 960});
     Scene scene;
@@ -139,11 +90,15 @@ void BM_CanvasGeometry(benchmark::State& state) {
 BENCHMARK(BM_CanvasGeometry)->Arg(12)->Arg(48);
 
 void BM_CanvasFrame(benchmark::State& state) {
-    Window& w = Window::Get();
-    w.Use(static_cast<int>(state.range(0)));
+    BenchWindow& w = BenchWindow::Get();
+    const int cards = static_cast<int>(state.range(0));
+    w.UseScene(cards, [cards](Scene& scene) {
+        scene.CreateGameObject("Camera").AddComponent<Camera>();
+        BuildCards(scene, cards);
+    });
     for (auto _ : state)
         w.Frame();
-    const UiRenderStats& s = w.Current->GetSystem<UiRenderer>()->GetStats();
+    const UiRenderStats& s = w.GetScene().GetSystem<UiRenderer>()->GetStats();
     state.counters["quads"] = s.CanvasQuads;
     state.counters["draw_calls"] = s.CanvasDrawCalls;
 }
@@ -170,7 +125,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Window::Get().Current.reset();
-    Window::Get().Backend->Shutdown();
+    BenchWindow::Get().Shutdown();
     return 0;
 }
