@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -123,6 +123,9 @@ struct CameraFrame {
 
 enum class ItemKind { Mesh, Skinned, Particles, Trail };
 
+/// What a once-only warning is about; with the id of its subject it names one problem.
+enum class Problem { Mesh, SkinnedMesh, RenderTarget, CameraTarget, Bones, GlError };
+
 struct QueueItem {
     ItemKind Kind;
     const void* Object;
@@ -150,13 +153,16 @@ struct RenderSystem::Impl {
     PassId NextPass = 1;
     RenderStats Stats;
     std::uint64_t Frame = 0;
-    std::unordered_set<std::uint64_t> Warned;
+    std::set<std::pair<Problem, std::uint64_t>> Warned;
     std::vector<SpriteVertex> Sprites;
     std::vector<QueueItem> Opaque, Transparent;
 
     bool Alive() const { return Gl::IsReady() && Generation == Gl::ContextGeneration(); }
-    void WarnOnce(std::uint64_t key, const std::string& text) {
-        if (Warned.insert(key).second) Log::Warning("{}", text);
+    /// Logs text() the first time `problem` is met for `subject` (meshes, textures and
+    /// components number their subjects independently).
+    template <typename Text>
+    void WarnOnce(Problem problem, std::uint64_t subject, Text&& text) {
+        if (Warned.insert({problem, subject}).second) Log::Warning("{}", text());
     }
 
     // [SECTION] GPU resources
@@ -168,7 +174,7 @@ struct RenderSystem::Impl {
         g.Version = mesh->GetVersion();
         if (std::string why = mesh->Validate(); !why.empty()) {
             g.Broken = true;
-            WarnOnce(mesh->GetId() * 2 + 1, "a mesh is not drawn: " + why);
+            WarnOnce(Problem::Mesh, mesh->GetId(), [&] { return "a mesh is not drawn: " + why; });
             return nullptr;
         }
         g.Broken = false;
@@ -245,7 +251,8 @@ struct RenderSystem::Impl {
                   std::to_string(mesh->GetVertexCount()) + " vertices";
         if (!why.empty()) {
             g.Broken = true;
-            WarnOnce(mesh->GetId() * 2 + 1, "a skinned mesh is not drawn: " + why);
+            WarnOnce(Problem::SkinnedMesh, mesh->GetId(),
+                     [&] { return "a skinned mesh is not drawn: " + why; });
             return nullptr;
         }
         g.Broken = false;
@@ -316,8 +323,10 @@ struct RenderSystem::Impl {
                                       g.Depth);
             g.Complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
             if (!g.Complete)
-                WarnOnce(tex->GetId() * 2, "render target " + std::to_string(g.Width) + "x" +
-                                               std::to_string(g.Height) + " is incomplete");
+                WarnOnce(Problem::RenderTarget, tex->GetId(), [&] {
+                    return "render target " + std::to_string(g.Width) + "x" +
+                           std::to_string(g.Height) + " is incomplete";
+                });
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             return &g;
         }
@@ -427,9 +436,10 @@ struct RenderSystem::Impl {
         bool screenDrawn = false;
         for (Camera* cam : cams) {
             if (cam->TargetTexture && !cam->TargetTexture->IsRenderTarget()) {
-                WarnOnce(
-                    cam->GetInstanceId(),
-                    cam->Describe() + " is not drawn: its target texture is not a render target");
+                WarnOnce(Problem::CameraTarget, cam->GetInstanceId(), [&] {
+                    return cam->Describe() +
+                           " is not drawn: its target texture is not a render target";
+                });
                 continue;
             }
             if (!cam->TargetTexture && !screenDrawn) {
@@ -443,8 +453,8 @@ struct RenderSystem::Impl {
 #ifdef BRAWNLANE_DEBUG
         // A GL error means a bug in a pass or here; each kind is reported once.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
-            WarnOnce(0xE0000000u + e,
-                     std::string("GL error during the frame: ") + Gl::ErrorName(e));
+            WarnOnce(Problem::GlError, e,
+                     [e] { return std::string("GL error during the frame: ") + Gl::ErrorName(e); });
 #endif
     }
 
@@ -658,9 +668,10 @@ struct RenderSystem::Impl {
         if (!g || g->Count == 0) return;
         const std::vector<Matrix4>& bones = r.GetSkinMatrices();
         if (bones.empty() || bones.size() > std::size_t(Shaders::kSkinnedMaxBones)) {
-            WarnOnce(r.GetInstanceId() * 2,
-                     r.Describe() + " is not drawn: " + std::to_string(bones.size()) +
-                         " bones (1.." + std::to_string(Shaders::kSkinnedMaxBones) + ")");
+            WarnOnce(Problem::Bones, r.GetInstanceId(), [&] {
+                return r.Describe() + " is not drawn: " + std::to_string(bones.size()) +
+                       " bones (1.." + std::to_string(Shaders::kSkinnedMaxBones) + ")";
+            });
             return;
         }
         ShaderProgram& p = *Skinned;
