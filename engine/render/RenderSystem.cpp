@@ -62,15 +62,11 @@ struct GpuMesh {
     bool Broken = false;
 };
 
-// A skinned mesh: the vertices as for GpuMesh plus a second buffer of bone indices and weights.
-struct GpuSkin {
-    std::weak_ptr<const Mesh> Source;
-    std::uint64_t Version = 0;
+// A skinned mesh: the buffers of GpuMesh plus a second vertex buffer of bone indices and weights.
+struct GpuSkin : GpuMesh {
     const BoneWeights* Weights = nullptr;  // the weights uploaded (their array and size)
     std::size_t WeightCount = 0;
-    GLuint Vao = 0, Vbo = 0, WeightVbo = 0, Ebo = 0;
-    GLsizei Count = 0;
-    bool Broken = false;
+    GLuint WeightVbo = 0;
 };
 
 struct SkinVertex {
@@ -155,6 +151,9 @@ struct RenderSystem::Impl {
     std::uint64_t Frame = 0;
     std::set<std::pair<Problem, std::uint64_t>> Warned;
     std::vector<SpriteVertex> Sprites;
+    // Kept between uploads, so meshes that change every frame (blend shapes) reuse them.
+    std::vector<MeshVertex> MeshUpload;
+    std::vector<SkinVertex> SkinUpload;
     std::vector<QueueItem> Opaque, Transparent;
 
     bool Alive() const { return Gl::IsReady() && Generation == Gl::ContextGeneration(); }
@@ -178,49 +177,23 @@ struct RenderSystem::Impl {
             return nullptr;
         }
         g.Broken = false;
-        const std::vector<MeshVertex> v = Vertices(*mesh);
-        if (!g.Vao) {
-            glGenVertexArrays(1, &g.Vao);
-            glGenBuffers(1, &g.Vbo);
-            glGenBuffers(1, &g.Ebo);
+        if (!g.Vao)
+            CreateArrays(g);
+        else
             glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
-            MeshAttributes();
-        } else {
-            glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_STATIC_DRAW);
-        const auto& idx = mesh->GetIndices();
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.Count = static_cast<GLsizei>(idx.size());
+        Upload(g, *mesh, GL_STATIC_DRAW);
         return &g;
     }
 
-    static std::vector<MeshVertex> Vertices(const Mesh& mesh) {
-        const auto& pos = mesh.GetPositions();
-        const auto& nor = mesh.GetNormals();
-        const auto& uvs = mesh.GetUvs();
-        const auto& col = mesh.GetColors();
-        std::vector<MeshVertex> v(pos.size());
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
-            const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
-            const Color c = col.empty() ? Color::White() : col[i];
-            v[i] = {{pos[i].x, pos[i].y, pos[i].z},
-                    {n.x, n.y, n.z},
-                    {uv.x, uv.y},
-                    {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
-        }
-        return v;
-    }
-
-    /// Attributes 0..3 from the bound array buffer of MeshVertex.
-    static void MeshAttributes() {
+    /// Makes the vertex array of `g` with its vertex and element buffers, the vertex buffer
+    /// laid out as MeshVertex in attributes 0..3. The array stays bound.
+    static void CreateArrays(GpuMesh& g) {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(1, &g.Vbo);
+        glGenBuffers(1, &g.Ebo);
+        glBindVertexArray(g.Vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -234,6 +207,34 @@ struct RenderSystem::Impl {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+    }
+
+    /// Uploads the vertices and indices of `mesh` into the buffers of `g`, whose vertex array
+    /// is bound.
+    void Upload(GpuMesh& g, const Mesh& mesh, GLenum usage) {
+        const auto& pos = mesh.GetPositions();
+        const auto& nor = mesh.GetNormals();
+        const auto& uvs = mesh.GetUvs();
+        const auto& col = mesh.GetColors();
+        MeshUpload.resize(pos.size());
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
+            const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
+            const Color c = col.empty() ? Color::White() : col[i];
+            MeshUpload[i] = {{pos[i].x, pos[i].y, pos[i].z},
+                             {n.x, n.y, n.z},
+                             {uv.x, uv.y},
+                             {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(MeshUpload.size() * sizeof(MeshVertex)),
+                     MeshUpload.data(), usage);
+        const auto& idx = mesh.GetIndices();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.Count = static_cast<GLsizei>(idx.size());
     }
 
     GpuSkin* SkinFor(const SkinnedRenderer& r, const MeshRef& mesh) {
@@ -256,16 +257,11 @@ struct RenderSystem::Impl {
             return nullptr;
         }
         g.Broken = false;
-        const std::vector<MeshVertex> v = Vertices(*mesh);
+        // The weights go up with the first upload and whenever the renderer's array changes.
+        const bool uploadWeights = weightsChanged || g.Count == 0;
         if (!g.Vao) {
-            glGenVertexArrays(1, &g.Vao);
-            glGenBuffers(1, &g.Vbo);
+            CreateArrays(g);
             glGenBuffers(1, &g.WeightVbo);
-            glGenBuffers(1, &g.Ebo);
-            glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-            MeshAttributes();
             glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
             const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
             glEnableVertexAttribArray(4);
@@ -278,25 +274,19 @@ struct RenderSystem::Impl {
             glBindVertexArray(g.Vao);
         }
         // Blend shapes change the vertices often; the weights stay with the mesh asset.
-        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_DYNAMIC_DRAW);
-        if (weightsChanged || g.Count == 0) {
-            std::vector<SkinVertex> sv(weights.size());
+        Upload(g, *mesh, GL_DYNAMIC_DRAW);
+        if (uploadWeights) {
+            SkinUpload.resize(weights.size());
             for (std::size_t i = 0; i < weights.size(); ++i)
                 for (int k = 0; k < 4; ++k) {
-                    sv[i].Bones[k] = weights[i].Index[k];
-                    sv[i].Weights[k] = weights[i].Weight[k];
+                    SkinUpload[i].Bones[k] = weights[i].Index[k];
+                    SkinUpload[i].Weights[k] = weights[i].Weight[k];
                 }
             glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sv.size() * sizeof(SkinVertex)),
-                         sv.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(SkinUpload.size() * sizeof(SkinVertex)),
+                         SkinUpload.data(), GL_STATIC_DRAW);
         }
-        const auto& idx = mesh->GetIndices();
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.Count = static_cast<GLsizei>(idx.size());
         return &g;
     }
 
@@ -357,51 +347,40 @@ struct RenderSystem::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
 
-    void ReleaseTexture(GpuTexture& g) {
+    static void ReleaseTexture(GpuTexture& g) {
         if (g.Fbo) glDeleteFramebuffers(1, &g.Fbo);
         if (g.Depth) glDeleteRenderbuffers(1, &g.Depth);
         if (g.Tex) glDeleteTextures(1, &g.Tex);
         g.Fbo = g.Depth = g.Tex = 0;
     }
 
-    void ReleaseSkin(GpuSkin& g) {
-        if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
-        if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
-        if (g.WeightVbo) glDeleteBuffers(1, &g.WeightVbo);
-        if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
-        g.Vao = g.Vbo = g.WeightVbo = g.Ebo = 0;
-    }
-
-    void ReleaseMesh(GpuMesh& g) {
+    static void ReleaseMesh(GpuMesh& g) {
         if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
         if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
         if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
         g.Vao = g.Vbo = g.Ebo = 0;
     }
 
+    static void ReleaseSkin(GpuSkin& g) {
+        if (g.WeightVbo) glDeleteBuffers(1, &g.WeightVbo);
+        g.WeightVbo = 0;
+        ReleaseMesh(g);
+    }
+
     /// GPU copies of meshes and textures nobody holds any more go.
     void Purge() {
-        for (auto it = Meshes.begin(); it != Meshes.end();)
-            if (it->second.Source.expired()) {
-                ReleaseMesh(it->second);
-                it = Meshes.erase(it);
-            } else {
-                ++it;
-            }
-        for (auto it = Skins.begin(); it != Skins.end();)
-            if (it->second.Source.expired()) {
-                ReleaseSkin(it->second);
-                it = Skins.erase(it);
-            } else {
-                ++it;
-            }
-        for (auto it = Textures.begin(); it != Textures.end();)
-            if (it->second.Source.expired()) {
-                ReleaseTexture(it->second);
-                it = Textures.erase(it);
-            } else {
-                ++it;
-            }
+        auto sweep = [](auto& cache, auto release) {
+            for (auto it = cache.begin(); it != cache.end();)
+                if (it->second.Source.expired()) {
+                    release(it->second);
+                    it = cache.erase(it);
+                } else {
+                    ++it;
+                }
+        };
+        sweep(Meshes, ReleaseMesh);
+        sweep(Skins, ReleaseSkin);
+        sweep(Textures, ReleaseTexture);
     }
 
     GLuint TextureName(const TextureRef& tex) {
