@@ -151,6 +151,9 @@ struct RenderSystem::Impl {
     std::uint64_t Frame = 0;
     std::set<std::pair<Problem, std::uint64_t>> Warned;
     std::vector<SpriteVertex> Sprites;
+    // Per-draw working lists, kept so that drawing allocates nothing in a steady frame.
+    std::vector<std::pair<float, std::size_t>> ParticleOrder;  // depth, particle
+    std::vector<TrailPoint> Strip;
     // Kept between uploads, so meshes that change every frame (blend shapes) reuse them.
     std::vector<MeshVertex> MeshUpload;
     std::vector<SkinVertex> SkinUpload;
@@ -748,17 +751,16 @@ struct RenderSystem::Impl {
     void DrawParticles(const CameraFrame& f, const ParticleSystem& ps) {
         const auto& particles = ps.GetParticles();
         const bool additive = ps.Blend == ParticleBlend::Additive;
-        std::vector<std::pair<float, std::size_t>> order;
-        order.reserve(particles.size());
+        ParticleOrder.clear();
         for (std::size_t i = 0; i < particles.size(); ++i)
-            order.push_back(
+            ParticleOrder.push_back(
                 {glm::dot(ps.WorldPositionOf(particles[i]) - f.Position, f.Forward), i});
         // Additive sprites add up in any order; blended ones go far to near.
         if (!additive)
-            std::sort(order.begin(), order.end(),
+            std::sort(ParticleOrder.begin(), ParticleOrder.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
         Sprites.clear();
-        for (const auto& [depth, i] : order) {
+        for (const auto& [depth, i] : ParticleOrder) {
             const Particle& p = particles[i];
             const Vector3 c = ps.WorldPositionOf(p);
             const float h = ps.SizeOf(p) * 0.5f;
@@ -773,33 +775,37 @@ struct RenderSystem::Impl {
     }
 
     void DrawTrail(const CameraFrame& f, const TrailRenderer& t) {
-        const std::vector<TrailPoint> strip = t.GetStrip();
-        if (strip.size() < 2) return;
-        Sprites.clear();
-        const std::size_t n = strip.size();
-        std::vector<Vector3> left(n), right(n);
-        std::vector<Color> colors(n);
-        std::vector<float> along(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vector3 p = strip[i].Position;
+        t.GetStrip(Strip);
+        if (Strip.size() < 2) return;
+        const std::size_t n = Strip.size();
+        // The ribbon's edges across point i, facing the camera.
+        struct Edge {
+            Vector3 Left, Right;
+            Color Tint;
+            float Along;
+        };
+        auto edge = [&](std::size_t i) {
+            const Vector3 p = Strip[i].Position;
             const Vector3 tangent =
-                strip[std::min(i + 1, n - 1)].Position - strip[i > 0 ? i - 1 : 0].Position;
+                Strip[std::min(i + 1, n - 1)].Position - Strip[i > 0 ? i - 1 : 0].Position;
             Vector3 side = glm::cross(tangent, f.Position - p);
             side = glm::length(side) > 1e-6f ? glm::normalize(side) : f.Right;
-            const float age = t.AgeFraction(strip[i]);
+            const float age = t.AgeFraction(Strip[i]);
             const float w = Math::Lerp(t.StartWidth, t.EndWidth, age) * 0.5f;
-            left[i] = p - side * w;
-            right[i] = p + side * w;
-            colors[i] = Math::Lerp(t.StartColor, t.EndColor, age);
-            along[i] = 1 - age;
-        }
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            Push(left[i], along[i], 0, colors[i]);
-            Push(right[i], along[i], 1, colors[i]);
-            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
-            Push(left[i], along[i], 0, colors[i]);
-            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
-            Push(left[i + 1], along[i + 1], 0, colors[i + 1]);
+            return Edge{p - side * w, p + side * w, Math::Lerp(t.StartColor, t.EndColor, age),
+                        1 - age};
+        };
+        Sprites.clear();
+        Edge a = edge(0);
+        for (std::size_t i = 1; i < n; ++i) {
+            const Edge b = edge(i);
+            Push(a.Left, a.Along, 0, a.Tint);
+            Push(a.Right, a.Along, 1, a.Tint);
+            Push(b.Right, b.Along, 1, b.Tint);
+            Push(a.Left, a.Along, 0, a.Tint);
+            Push(b.Right, b.Along, 1, b.Tint);
+            Push(b.Left, b.Along, 0, b.Tint);
+            a = b;
         }
         const bool additive = t.Blend == ParticleBlend::Additive;
         FlushSprites(f, Shaders::kRibbon, additive, additive, nullptr);
