@@ -88,7 +88,10 @@ struct Pass {
     int Order;
     std::function<void(const OverlayContext&)> Overlay;
     std::function<void(const WorldPassContext&)> World;
+    /// Set by RemovePass, for a walk that still holds the pass.
+    bool Removed = false;
 };
+using PassRef = std::shared_ptr<Pass>;
 
 struct Frustum {
     Vector4 Planes[6];
@@ -145,7 +148,8 @@ struct RenderSystem::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> Meshes;
     std::unordered_map<std::uint64_t, GpuSkin> Skins;
     std::unordered_map<std::uint64_t, GpuTexture> Textures;
-    std::vector<Pass> OverlayPasses, WorldPasses;
+    std::vector<PassRef> OverlayPasses, WorldPasses;
+    std::vector<PassRef> Running;  // the walk of RunPasses
     PassId NextPass = 1;
     RenderStats Stats;
     std::uint64_t Frame = 0;
@@ -814,29 +818,25 @@ struct RenderSystem::Impl {
     // [SECTION] Passes
 
     template <typename Ctx>
-    void RunPasses(std::vector<Pass>& passes, const Ctx& ctx, bool overlay) {
-        // A pass may add or remove passes: walk a copy of the ids.
-        std::vector<PassId> ids;
-        for (const Pass& p : passes)
-            ids.push_back(p.Id);
-        for (PassId id : ids) {
-            auto it = std::find_if(passes.begin(), passes.end(),
-                                   [id](const Pass& p) { return p.Id == id; });
-            if (it == passes.end()) continue;
-            const std::string name = it->Name;
+    void RunPasses(const std::vector<PassRef>& passes, const Ctx& ctx) {
+        constexpr bool overlay = std::is_same_v<Ctx, OverlayContext>;
+        // A pass may add or remove passes: the walk goes over a copy of the list, skipping
+        // passes removed on the way; the copy keeps a pass that removes itself alive until it
+        // returns.
+        Running.assign(passes.begin(), passes.end());
+        for (const PassRef& pass : Running) {
+            if (pass->Removed) continue;
             try {
-                if constexpr (std::is_same_v<Ctx, OverlayContext>) {
-                    auto draw = it->Overlay;
-                    draw(ctx);
-                } else {
-                    auto draw = it->World;
-                    draw(ctx);
-                }
+                if constexpr (overlay)
+                    pass->Overlay(ctx);
+                else
+                    pass->World(ctx);
             } catch (const std::exception& e) {
-                Log::Error("{} pass \"{}\" failed: {}", overlay ? "overlay" : "world", name,
+                Log::Error("{} pass \"{}\" failed: {}", overlay ? "overlay" : "world", pass->Name,
                            e.what());
             }
         }
+        Running.clear();
     }
 
     void RunWorldPasses(const CameraFrame& f) {
@@ -853,7 +853,7 @@ struct RenderSystem::Impl {
             glDisable(GL_CULL_FACE);
         };
         state();
-        RunPasses(WorldPasses, ctx, false);
+        RunPasses(WorldPasses, ctx);
     }
 
     void RunOverlayPasses() {
@@ -867,16 +867,14 @@ struct RenderSystem::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (OverlayPasses.empty()) return;
-        RunPasses(OverlayPasses, OverlayContext{Owner, w, h}, true);
+        RunPasses(OverlayPasses, OverlayContext{Owner, w, h});
     }
 
-    PassId AddPass(std::vector<Pass>& list, Pass pass) {
+    PassId AddPass(std::vector<PassRef>& list, Pass pass) {
         pass.Id = NextPass++;
-        const PassId id = pass.Id;
         auto at = std::upper_bound(list.begin(), list.end(), pass.Order,
-                                   [](int order, const Pass& p) { return order < p.Order; });
-        list.insert(at, std::move(pass));
-        return id;
+                                   [](int order, const PassRef& p) { return order < p->Order; });
+        return (*list.insert(at, std::make_shared<Pass>(std::move(pass))))->Id;
     }
 };
 
@@ -957,9 +955,10 @@ RenderSystem::PassId RenderSystem::AddWorldPass(std::string name, int order,
 
 bool RenderSystem::RemovePass(PassId id) {
     for (auto* list : {&_impl->OverlayPasses, &_impl->WorldPasses}) {
-        auto it =
-            std::find_if(list->begin(), list->end(), [id](const Pass& p) { return p.Id == id; });
+        auto it = std::find_if(list->begin(), list->end(),
+                               [id](const PassRef& p) { return p->Id == id; });
         if (it != list->end()) {
+            (*it)->Removed = true;
             list->erase(it);
             return true;
         }
