@@ -41,18 +41,14 @@ struct MeshVertex {
     float P[3];
     float N[3];
     float Uv[2];
-    std::uint8_t C[4];
+    Rgba8 C;
 };
 
 struct SpriteVertex {
     float P[3];
     float Uv[2];
-    std::uint8_t C[4];
+    Rgba8 C;
 };
-
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
@@ -228,10 +224,8 @@ struct RenderSystem::Impl {
             const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
             const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
             const Color c = col.empty() ? Color::White() : col[i];
-            MeshUpload[i] = {{pos[i].x, pos[i].y, pos[i].z},
-                             {n.x, n.y, n.z},
-                             {uv.x, uv.y},
-                             {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+            MeshUpload[i] = {
+                {pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {uv.x, uv.y}, Rgba8::FromColor(c)};
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
         glBufferData(GL_ARRAY_BUFFER,
@@ -690,7 +684,7 @@ struct RenderSystem::Impl {
     // [SECTION] Sprites: shadows, particles, trails
 
     void Push(const Vector3& p, float u, float v, const Color& c) {
-        Sprites.push_back({{p.x, p.y, p.z}, {u, v}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+        Sprites.push_back({{p.x, p.y, p.z}, {u, v}, Rgba8::FromColor(c)});
     }
 
     void PushQuad(const Vector3& bl, const Vector3& br, const Vector3& tr, const Vector3& tl,
