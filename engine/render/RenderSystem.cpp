@@ -119,7 +119,7 @@ struct CameraFrame {
 enum class ItemKind { Mesh, Skinned, Particles, Trail };
 
 /// What a once-only warning is about; with the id of its subject it names one problem.
-enum class Problem { Mesh, SkinnedMesh, RenderTarget, CameraTarget, Bones, GlError };
+enum class Problem { Mesh, SkinnedMesh, RenderTarget, CameraTarget, OwnTarget, Bones, GlError };
 
 struct QueueItem {
     ItemKind Kind;
@@ -384,6 +384,21 @@ struct RenderSystem::Impl {
         sweep(Textures, ReleaseTexture);
     }
 
+    /// The texture a surface samples: `tex` (white for none), except the render target of the
+    /// camera drawing, which GL cannot read while it is drawn into (undefined results): the
+    /// surface then goes untextured in that camera's picture.
+    GLuint SampledTexture(const CameraFrame& f, const TextureRef& tex) {
+        if (tex && tex == f.Cam->TargetTexture) {
+            WarnOnce(Problem::OwnTarget, f.Cam->GetInstanceId(), [&] {
+                return f.Cam->Describe() +
+                       " sees a surface showing the render target it draws into; the surface is "
+                       "drawn there without that texture";
+            });
+            return TextureName(nullptr);
+        }
+        return TextureName(tex);
+    }
+
     GLuint TextureName(const TextureRef& tex) {
         const TextureRef& t = tex ? tex : Texture::White();
         GpuTexture* g = TextureFor(t);
@@ -616,14 +631,14 @@ struct RenderSystem::Impl {
     void DrawLitItem(const CameraFrame& f, const QueueItem& item) {
         if (item.Kind == ItemKind::Skinned) {
             UseLit(f, *Skinned);
-            DrawSkinned(*static_cast<const SkinnedRenderer*>(item.Object));
+            DrawSkinned(f, *static_cast<const SkinnedRenderer*>(item.Object));
         } else {
             UseLit(f, *Lit);
-            DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+            DrawMesh(f, *static_cast<const MeshRenderer*>(item.Object));
         }
     }
 
-    void DrawMesh(const MeshRenderer& r) {
+    void DrawMesh(const CameraFrame& f, const MeshRenderer& r) {
         GpuMesh* g = MeshFor(r.SharedMesh);
         if (!g || g->Count == 0) return;
         ShaderProgram& p = *Lit;
@@ -632,7 +647,7 @@ struct RenderSystem::Impl {
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
         glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetMaterial(p, r.GetDrawMaterial());
+        SetMaterial(f, p, r.GetDrawMaterial());
         // A mirroring scale turns the triangles round.
         glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(g->Vao);
@@ -642,7 +657,7 @@ struct RenderSystem::Impl {
         Stats.Triangles += g->Count / 3;
     }
 
-    void DrawSkinned(const SkinnedRenderer& r) {
+    void DrawSkinned(const CameraFrame& f, const SkinnedRenderer& r) {
         const MeshRef mesh = r.GetSkinMesh();
         GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
         if (!g || g->Count == 0) return;
@@ -657,7 +672,7 @@ struct RenderSystem::Impl {
         ShaderProgram& p = *Skinned;
         glUniformMatrix4fv(p.Uniform("uBones"), static_cast<GLsizei>(bones.size()), GL_FALSE,
                            glm::value_ptr(bones.front()));
-        SetMaterial(p, r.GetDrawMaterial());
+        SetMaterial(f, p, r.GetDrawMaterial());
         glFrontFace(glm::determinant(glm::mat3(bones.front())) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(g->Vao);
         glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
@@ -666,7 +681,7 @@ struct RenderSystem::Impl {
         Stats.Triangles += g->Count / 3;
     }
 
-    void SetMaterial(ShaderProgram& p, const Material& m) {
+    void SetMaterial(const CameraFrame& f, ShaderProgram& p, const Material& m) {
         glUniform4f(p.Uniform("uBaseColor"), m.BaseColor.r, m.BaseColor.g, m.BaseColor.b,
                     m.BaseColor.a);
         glUniform3f(p.Uniform("uEmission"), m.Emission.r, m.Emission.g, m.Emission.b);
@@ -674,7 +689,7 @@ struct RenderSystem::Impl {
         glUniform1f(p.Uniform("uSmoothness"), std::clamp(m.Smoothness, 0.0f, 1.0f));
         glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
                     m.TextureOffset.x, m.TextureOffset.y);
-        glBindTexture(GL_TEXTURE_2D, TextureName(m.MainTexture));
+        glBindTexture(GL_TEXTURE_2D, SampledTexture(f, m.MainTexture));
         if (m.DoubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -709,7 +724,7 @@ struct RenderSystem::Impl {
         glUniform1i(p.Uniform("uTexture"), 0);
         glUniform1i(p.Uniform("uShape"), shape);
         glUniform1i(p.Uniform("uFogFadesAlpha"), fogFadesAlpha ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, TextureName(texture));
+        glBindTexture(GL_TEXTURE_2D, SampledTexture(f, texture));
         if (additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else

@@ -170,6 +170,22 @@ TEST_F(RenderFrame, SecondCameraDrawsIntoATextureThatAMaterialShows) {
     EXPECT_EQ(renderer->GetStats().Cameras, 2);
 }
 
+TEST_F(RenderFrame, SurfaceShowingTheTargetItsCameraDrawsIntoGoesWithoutThatTexture) {
+    // Reading the texture being drawn into is undefined in GL: the surface keeps its colour.
+    auto target = Texture::CreateRenderTarget(64, 64);
+    Camera& side = AddCamera({100, 0, 0});
+    side.TargetTexture = target;
+    side.BackgroundColor = {0, 0, 1, 1};
+    Material screen = Unlit({1, 0, 0, 1});
+    screen.MainTexture = target;
+    AddShape(Primitives::Quad(), screen, {100, 0, 5}).GetTransform().SetLocalScale({3, 3, 1});
+    Log::Capture log;
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(renderer->ReadTexture(target).At(32, 32), {1, 0, 0, 1}));
+    EXPECT_TRUE(log.Contains("the render target it draws into", LogLevel::Warning));
+}
+
 TEST_F(RenderFrame, TransparentMaterialBlendsOverWhatIsBehindIt) {
     AddCamera().BackgroundColor = Color::Black();
     Material glass = Unlit({1, 0, 0, 0.5f});
