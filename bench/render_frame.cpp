@@ -4,18 +4,14 @@
 // compile shaders and upload meshes. Read the median and p95 aggregates.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "bench/support/BenchWindow.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
-#include "engine/platform/AppBackend.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "src/sandbox/Sandbox.h"

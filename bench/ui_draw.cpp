@@ -6,17 +6,13 @@
 // (shader compilation, text rasterisation and upload) are skipped. Read the median and p95.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/support/BenchWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AppBackend.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"

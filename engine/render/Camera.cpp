@@ -12,10 +12,10 @@
 namespace Engine {
 
 std::vector<Camera*> Camera::GetCameras(Scene& scene) {
-    std::vector<Camera*> cams;
-    for (Camera* c : RenderWorld::Of(scene).Cameras.Items())
-        cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*> cams = RenderWorld::Of(scene).Cameras.Items();
+    // The order is total (instance ids are unique): sort gives the one result, without the
+    // buffer stable_sort takes.
+    std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         const bool ta = a->TargetTexture != nullptr, tb = b->TargetTexture != nullptr;
         if (ta != tb) return ta;
         if (a->Depth != b->Depth) return a->Depth < b->Depth;

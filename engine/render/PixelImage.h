@@ -3,6 +3,8 @@
 // screenshots.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +13,20 @@
 
 namespace Engine {
 
+/// Four bytes of colour; also the colour of the renderer's vertices.
 struct Rgba8 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Rgba8&) const = default;
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+    /// Each channel clamped to 0..1 and rounded to the nearest step.
+    static Rgba8 FromColor(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+private:
+    static std::uint8_t Byte(float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    }
 };
+static_assert(sizeof(Rgba8) == 4, "vertex layouts take Rgba8 as four packed bytes");
 
 class PixelImage {
 public:

@@ -391,6 +391,9 @@ Mesh Primitives::Build(const PrimitiveDesc& d) {
 }
 
 MeshRef Primitives::Get(const PrimitiveDesc& d) {
+    // An invalid description is built (its error logged, a unit box) and never cached: a NaN
+    // in the key would compare equal to another shape's and find that shape's mesh.
+    if (!d.Validate().empty()) return std::make_shared<const Mesh>(Build(d));
     using Key = std::tuple<int, float, float, float, float, float, int>;
     static std::map<Key, std::weak_ptr<const Mesh>> cache;
     const Key key{

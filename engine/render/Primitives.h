@@ -54,6 +54,7 @@ public:
     /// A new mesh of the shape. An invalid description logs its error and gives a unit box.
     static Mesh Build(const PrimitiveDesc& desc);
     /// The shared mesh of the description (built on first use, kept while anyone holds it).
+    /// An invalid description logs its error and gives an unshared unit box.
     static MeshRef Get(const PrimitiveDesc& desc);
 
     static MeshRef Box(const Vector3& size = {1, 1, 1});

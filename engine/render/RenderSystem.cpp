@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -41,18 +41,14 @@ struct MeshVertex {
     float P[3];
     float N[3];
     float Uv[2];
-    std::uint8_t C[4];
+    Rgba8 C;
 };
 
 struct SpriteVertex {
     float P[3];
     float Uv[2];
-    std::uint8_t C[4];
+    Rgba8 C;
 };
-
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
@@ -62,15 +58,11 @@ struct GpuMesh {
     bool Broken = false;
 };
 
-// A skinned mesh: the vertices as for GpuMesh plus a second buffer of bone indices and weights.
-struct GpuSkin {
-    std::weak_ptr<const Mesh> Source;
-    std::uint64_t Version = 0;
+// A skinned mesh: the buffers of GpuMesh plus a second vertex buffer of bone indices and weights.
+struct GpuSkin : GpuMesh {
     const BoneWeights* Weights = nullptr;  // the weights uploaded (their array and size)
     std::size_t WeightCount = 0;
-    GLuint Vao = 0, Vbo = 0, WeightVbo = 0, Ebo = 0;
-    GLsizei Count = 0;
-    bool Broken = false;
+    GLuint WeightVbo = 0;
 };
 
 struct SkinVertex {
@@ -92,7 +84,10 @@ struct Pass {
     int Order;
     std::function<void(const OverlayContext&)> Overlay;
     std::function<void(const WorldPassContext&)> World;
+    /// Set by RemovePass, for a walk that still holds the pass.
+    bool Removed = false;
 };
+using PassRef = std::shared_ptr<Pass>;
 
 struct Frustum {
     Vector4 Planes[6];
@@ -123,6 +118,9 @@ struct CameraFrame {
 
 enum class ItemKind { Mesh, Skinned, Particles, Trail };
 
+/// What a once-only warning is about; with the id of its subject it names one problem.
+enum class Problem { Mesh, SkinnedMesh, RenderTarget, CameraTarget, OwnTarget, Bones, GlError };
+
 struct QueueItem {
     ItemKind Kind;
     const void* Object;
@@ -146,17 +144,27 @@ struct RenderSystem::Impl {
     std::unordered_map<std::uint64_t, GpuMesh> Meshes;
     std::unordered_map<std::uint64_t, GpuSkin> Skins;
     std::unordered_map<std::uint64_t, GpuTexture> Textures;
-    std::vector<Pass> OverlayPasses, WorldPasses;
+    std::vector<PassRef> OverlayPasses, WorldPasses;
+    std::vector<PassRef> Running;  // the walk of RunPasses
     PassId NextPass = 1;
     RenderStats Stats;
     std::uint64_t Frame = 0;
-    std::unordered_set<std::uint64_t> Warned;
+    std::set<std::pair<Problem, std::uint64_t>> Warned;
     std::vector<SpriteVertex> Sprites;
+    // Per-draw working lists, kept so that drawing allocates nothing in a steady frame.
+    std::vector<std::pair<float, std::size_t>> ParticleOrder;  // depth, particle
+    std::vector<TrailPoint> Strip;
+    // Kept between uploads, so meshes that change every frame (blend shapes) reuse them.
+    std::vector<MeshVertex> MeshUpload;
+    std::vector<SkinVertex> SkinUpload;
     std::vector<QueueItem> Opaque, Transparent;
 
     bool Alive() const { return Gl::IsReady() && Generation == Gl::ContextGeneration(); }
-    void WarnOnce(std::uint64_t key, const std::string& text) {
-        if (Warned.insert(key).second) Log::Warning("{}", text);
+    /// Logs text() the first time `problem` is met for `subject` (meshes, textures and
+    /// components number their subjects independently).
+    template <typename Text>
+    void WarnOnce(Problem problem, std::uint64_t subject, Text&& text) {
+        if (Warned.insert({problem, subject}).second) Log::Warning("{}", text());
     }
 
     // [SECTION] GPU resources
@@ -168,53 +176,27 @@ struct RenderSystem::Impl {
         g.Version = mesh->GetVersion();
         if (std::string why = mesh->Validate(); !why.empty()) {
             g.Broken = true;
-            WarnOnce(mesh->GetId() * 2 + 1, "a mesh is not drawn: " + why);
+            WarnOnce(Problem::Mesh, mesh->GetId(), [&] { return "a mesh is not drawn: " + why; });
             return nullptr;
         }
         g.Broken = false;
-        const std::vector<MeshVertex> v = Vertices(*mesh);
-        if (!g.Vao) {
-            glGenVertexArrays(1, &g.Vao);
-            glGenBuffers(1, &g.Vbo);
-            glGenBuffers(1, &g.Ebo);
+        if (!g.Vao)
+            CreateArrays(g);
+        else
             glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
-            MeshAttributes();
-        } else {
-            glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_STATIC_DRAW);
-        const auto& idx = mesh->GetIndices();
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.Count = static_cast<GLsizei>(idx.size());
+        Upload(g, *mesh, GL_STATIC_DRAW);
         return &g;
     }
 
-    static std::vector<MeshVertex> Vertices(const Mesh& mesh) {
-        const auto& pos = mesh.GetPositions();
-        const auto& nor = mesh.GetNormals();
-        const auto& uvs = mesh.GetUvs();
-        const auto& col = mesh.GetColors();
-        std::vector<MeshVertex> v(pos.size());
-        for (std::size_t i = 0; i < pos.size(); ++i) {
-            const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
-            const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
-            const Color c = col.empty() ? Color::White() : col[i];
-            v[i] = {{pos[i].x, pos[i].y, pos[i].z},
-                    {n.x, n.y, n.z},
-                    {uv.x, uv.y},
-                    {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
-        }
-        return v;
-    }
-
-    /// Attributes 0..3 from the bound array buffer of MeshVertex.
-    static void MeshAttributes() {
+    /// Makes the vertex array of `g` with its vertex and element buffers, the vertex buffer
+    /// laid out as MeshVertex in attributes 0..3. The array stays bound.
+    static void CreateArrays(GpuMesh& g) {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(1, &g.Vbo);
+        glGenBuffers(1, &g.Ebo);
+        glBindVertexArray(g.Vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -228,6 +210,32 @@ struct RenderSystem::Impl {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+    }
+
+    /// Uploads the vertices and indices of `mesh` into the buffers of `g`, whose vertex array
+    /// is bound.
+    void Upload(GpuMesh& g, const Mesh& mesh, GLenum usage) {
+        const auto& pos = mesh.GetPositions();
+        const auto& nor = mesh.GetNormals();
+        const auto& uvs = mesh.GetUvs();
+        const auto& col = mesh.GetColors();
+        MeshUpload.resize(pos.size());
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            const Vector3 n = nor.empty() ? Vector3{0, 1, 0} : nor[i];
+            const Vector2 uv = uvs.empty() ? Vector2{0, 0} : uvs[i];
+            const Color c = col.empty() ? Color::White() : col[i];
+            MeshUpload[i] = {
+                {pos[i].x, pos[i].y, pos[i].z}, {n.x, n.y, n.z}, {uv.x, uv.y}, Rgba8::FromColor(c)};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(MeshUpload.size() * sizeof(MeshVertex)),
+                     MeshUpload.data(), usage);
+        const auto& idx = mesh.GetIndices();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        g.Count = static_cast<GLsizei>(idx.size());
     }
 
     GpuSkin* SkinFor(const SkinnedRenderer& r, const MeshRef& mesh) {
@@ -245,20 +253,16 @@ struct RenderSystem::Impl {
                   std::to_string(mesh->GetVertexCount()) + " vertices";
         if (!why.empty()) {
             g.Broken = true;
-            WarnOnce(mesh->GetId() * 2 + 1, "a skinned mesh is not drawn: " + why);
+            WarnOnce(Problem::SkinnedMesh, mesh->GetId(),
+                     [&] { return "a skinned mesh is not drawn: " + why; });
             return nullptr;
         }
         g.Broken = false;
-        const std::vector<MeshVertex> v = Vertices(*mesh);
+        // The weights go up with the first upload and whenever the renderer's array changes.
+        const bool uploadWeights = weightsChanged || g.Count == 0;
         if (!g.Vao) {
-            glGenVertexArrays(1, &g.Vao);
-            glGenBuffers(1, &g.Vbo);
+            CreateArrays(g);
             glGenBuffers(1, &g.WeightVbo);
-            glGenBuffers(1, &g.Ebo);
-            glBindVertexArray(g.Vao);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-            MeshAttributes();
             glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
             const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
             glEnableVertexAttribArray(4);
@@ -271,25 +275,19 @@ struct RenderSystem::Impl {
             glBindVertexArray(g.Vao);
         }
         // Blend shapes change the vertices often; the weights stay with the mesh asset.
-        glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_DYNAMIC_DRAW);
-        if (weightsChanged || g.Count == 0) {
-            std::vector<SkinVertex> sv(weights.size());
+        Upload(g, *mesh, GL_DYNAMIC_DRAW);
+        if (uploadWeights) {
+            SkinUpload.resize(weights.size());
             for (std::size_t i = 0; i < weights.size(); ++i)
                 for (int k = 0; k < 4; ++k) {
-                    sv[i].Bones[k] = weights[i].Index[k];
-                    sv[i].Weights[k] = weights[i].Weight[k];
+                    SkinUpload[i].Bones[k] = weights[i].Index[k];
+                    SkinUpload[i].Weights[k] = weights[i].Weight[k];
                 }
             glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sv.size() * sizeof(SkinVertex)),
-                         sv.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(SkinUpload.size() * sizeof(SkinVertex)),
+                         SkinUpload.data(), GL_STATIC_DRAW);
         }
-        const auto& idx = mesh->GetIndices();
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-        g.Count = static_cast<GLsizei>(idx.size());
         return &g;
     }
 
@@ -316,8 +314,10 @@ struct RenderSystem::Impl {
                                       g.Depth);
             g.Complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
             if (!g.Complete)
-                WarnOnce(tex->GetId() * 2, "render target " + std::to_string(g.Width) + "x" +
-                                               std::to_string(g.Height) + " is incomplete");
+                WarnOnce(Problem::RenderTarget, tex->GetId(), [&] {
+                    return "render target " + std::to_string(g.Width) + "x" +
+                           std::to_string(g.Height) + " is incomplete";
+                });
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             return &g;
         }
@@ -348,51 +348,55 @@ struct RenderSystem::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
 
-    void ReleaseTexture(GpuTexture& g) {
+    static void ReleaseTexture(GpuTexture& g) {
         if (g.Fbo) glDeleteFramebuffers(1, &g.Fbo);
         if (g.Depth) glDeleteRenderbuffers(1, &g.Depth);
         if (g.Tex) glDeleteTextures(1, &g.Tex);
         g.Fbo = g.Depth = g.Tex = 0;
     }
 
-    void ReleaseSkin(GpuSkin& g) {
-        if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
-        if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
-        if (g.WeightVbo) glDeleteBuffers(1, &g.WeightVbo);
-        if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
-        g.Vao = g.Vbo = g.WeightVbo = g.Ebo = 0;
-    }
-
-    void ReleaseMesh(GpuMesh& g) {
+    static void ReleaseMesh(GpuMesh& g) {
         if (g.Vao) glDeleteVertexArrays(1, &g.Vao);
         if (g.Vbo) glDeleteBuffers(1, &g.Vbo);
         if (g.Ebo) glDeleteBuffers(1, &g.Ebo);
         g.Vao = g.Vbo = g.Ebo = 0;
     }
 
+    static void ReleaseSkin(GpuSkin& g) {
+        if (g.WeightVbo) glDeleteBuffers(1, &g.WeightVbo);
+        g.WeightVbo = 0;
+        ReleaseMesh(g);
+    }
+
     /// GPU copies of meshes and textures nobody holds any more go.
     void Purge() {
-        for (auto it = Meshes.begin(); it != Meshes.end();)
-            if (it->second.Source.expired()) {
-                ReleaseMesh(it->second);
-                it = Meshes.erase(it);
-            } else {
-                ++it;
-            }
-        for (auto it = Skins.begin(); it != Skins.end();)
-            if (it->second.Source.expired()) {
-                ReleaseSkin(it->second);
-                it = Skins.erase(it);
-            } else {
-                ++it;
-            }
-        for (auto it = Textures.begin(); it != Textures.end();)
-            if (it->second.Source.expired()) {
-                ReleaseTexture(it->second);
-                it = Textures.erase(it);
-            } else {
-                ++it;
-            }
+        auto sweep = [](auto& cache, auto release) {
+            for (auto it = cache.begin(); it != cache.end();)
+                if (it->second.Source.expired()) {
+                    release(it->second);
+                    it = cache.erase(it);
+                } else {
+                    ++it;
+                }
+        };
+        sweep(Meshes, ReleaseMesh);
+        sweep(Skins, ReleaseSkin);
+        sweep(Textures, ReleaseTexture);
+    }
+
+    /// The texture a surface samples: `tex` (white for none), except the render target of the
+    /// camera drawing, which GL cannot read while it is drawn into (undefined results): the
+    /// surface then goes untextured in that camera's picture.
+    GLuint SampledTexture(const CameraFrame& f, const TextureRef& tex) {
+        if (tex && tex == f.Cam->TargetTexture) {
+            WarnOnce(Problem::OwnTarget, f.Cam->GetInstanceId(), [&] {
+                return f.Cam->Describe() +
+                       " sees a surface showing the render target it draws into; the surface is "
+                       "drawn there without that texture";
+            });
+            return TextureName(nullptr);
+        }
+        return TextureName(tex);
     }
 
     GLuint TextureName(const TextureRef& tex) {
@@ -427,9 +431,10 @@ struct RenderSystem::Impl {
         bool screenDrawn = false;
         for (Camera* cam : cams) {
             if (cam->TargetTexture && !cam->TargetTexture->IsRenderTarget()) {
-                WarnOnce(
-                    cam->GetInstanceId(),
-                    cam->Describe() + " is not drawn: its target texture is not a render target");
+                WarnOnce(Problem::CameraTarget, cam->GetInstanceId(), [&] {
+                    return cam->Describe() +
+                           " is not drawn: its target texture is not a render target";
+                });
                 continue;
             }
             if (!cam->TargetTexture && !screenDrawn) {
@@ -443,8 +448,8 @@ struct RenderSystem::Impl {
 #ifdef BRAWNLANE_DEBUG
         // A GL error means a bug in a pass or here; each kind is reported once.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
-            WarnOnce(0xE0000000u + e,
-                     std::string("GL error during the frame: ") + Gl::ErrorName(e));
+            WarnOnce(Problem::GlError, e,
+                     [e] { return std::string("GL error during the frame: ") + Gl::ErrorName(e); });
 #endif
     }
 
@@ -626,14 +631,14 @@ struct RenderSystem::Impl {
     void DrawLitItem(const CameraFrame& f, const QueueItem& item) {
         if (item.Kind == ItemKind::Skinned) {
             UseLit(f, *Skinned);
-            DrawSkinned(*static_cast<const SkinnedRenderer*>(item.Object));
+            DrawSkinned(f, *static_cast<const SkinnedRenderer*>(item.Object));
         } else {
             UseLit(f, *Lit);
-            DrawMesh(*static_cast<const MeshRenderer*>(item.Object));
+            DrawMesh(f, *static_cast<const MeshRenderer*>(item.Object));
         }
     }
 
-    void DrawMesh(const MeshRenderer& r) {
+    void DrawMesh(const CameraFrame& f, const MeshRenderer& r) {
         GpuMesh* g = MeshFor(r.SharedMesh);
         if (!g || g->Count == 0) return;
         ShaderProgram& p = *Lit;
@@ -642,7 +647,7 @@ struct RenderSystem::Impl {
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
         glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetMaterial(p, r.GetDrawMaterial());
+        SetMaterial(f, p, r.GetDrawMaterial());
         // A mirroring scale turns the triangles round.
         glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(g->Vao);
@@ -652,21 +657,22 @@ struct RenderSystem::Impl {
         Stats.Triangles += g->Count / 3;
     }
 
-    void DrawSkinned(const SkinnedRenderer& r) {
+    void DrawSkinned(const CameraFrame& f, const SkinnedRenderer& r) {
         const MeshRef mesh = r.GetSkinMesh();
         GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
         if (!g || g->Count == 0) return;
         const std::vector<Matrix4>& bones = r.GetSkinMatrices();
         if (bones.empty() || bones.size() > std::size_t(Shaders::kSkinnedMaxBones)) {
-            WarnOnce(r.GetInstanceId() * 2,
-                     r.Describe() + " is not drawn: " + std::to_string(bones.size()) +
-                         " bones (1.." + std::to_string(Shaders::kSkinnedMaxBones) + ")");
+            WarnOnce(Problem::Bones, r.GetInstanceId(), [&] {
+                return r.Describe() + " is not drawn: " + std::to_string(bones.size()) +
+                       " bones (1.." + std::to_string(Shaders::kSkinnedMaxBones) + ")";
+            });
             return;
         }
         ShaderProgram& p = *Skinned;
         glUniformMatrix4fv(p.Uniform("uBones"), static_cast<GLsizei>(bones.size()), GL_FALSE,
                            glm::value_ptr(bones.front()));
-        SetMaterial(p, r.GetDrawMaterial());
+        SetMaterial(f, p, r.GetDrawMaterial());
         glFrontFace(glm::determinant(glm::mat3(bones.front())) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(g->Vao);
         glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
@@ -675,7 +681,7 @@ struct RenderSystem::Impl {
         Stats.Triangles += g->Count / 3;
     }
 
-    void SetMaterial(ShaderProgram& p, const Material& m) {
+    void SetMaterial(const CameraFrame& f, ShaderProgram& p, const Material& m) {
         glUniform4f(p.Uniform("uBaseColor"), m.BaseColor.r, m.BaseColor.g, m.BaseColor.b,
                     m.BaseColor.a);
         glUniform3f(p.Uniform("uEmission"), m.Emission.r, m.Emission.g, m.Emission.b);
@@ -683,7 +689,7 @@ struct RenderSystem::Impl {
         glUniform1f(p.Uniform("uSmoothness"), std::clamp(m.Smoothness, 0.0f, 1.0f));
         glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
                     m.TextureOffset.x, m.TextureOffset.y);
-        glBindTexture(GL_TEXTURE_2D, TextureName(m.MainTexture));
+        glBindTexture(GL_TEXTURE_2D, SampledTexture(f, m.MainTexture));
         if (m.DoubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -693,7 +699,7 @@ struct RenderSystem::Impl {
     // [SECTION] Sprites: shadows, particles, trails
 
     void Push(const Vector3& p, float u, float v, const Color& c) {
-        Sprites.push_back({{p.x, p.y, p.z}, {u, v}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+        Sprites.push_back({{p.x, p.y, p.z}, {u, v}, Rgba8::FromColor(c)});
     }
 
     void PushQuad(const Vector3& bl, const Vector3& br, const Vector3& tr, const Vector3& tl,
@@ -718,7 +724,7 @@ struct RenderSystem::Impl {
         glUniform1i(p.Uniform("uTexture"), 0);
         glUniform1i(p.Uniform("uShape"), shape);
         glUniform1i(p.Uniform("uFogFadesAlpha"), fogFadesAlpha ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, TextureName(texture));
+        glBindTexture(GL_TEXTURE_2D, SampledTexture(f, texture));
         if (additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
@@ -758,17 +764,16 @@ struct RenderSystem::Impl {
     void DrawParticles(const CameraFrame& f, const ParticleSystem& ps) {
         const auto& particles = ps.GetParticles();
         const bool additive = ps.Blend == ParticleBlend::Additive;
-        std::vector<std::pair<float, std::size_t>> order;
-        order.reserve(particles.size());
+        ParticleOrder.clear();
         for (std::size_t i = 0; i < particles.size(); ++i)
-            order.push_back(
+            ParticleOrder.push_back(
                 {glm::dot(ps.WorldPositionOf(particles[i]) - f.Position, f.Forward), i});
         // Additive sprites add up in any order; blended ones go far to near.
         if (!additive)
-            std::sort(order.begin(), order.end(),
+            std::sort(ParticleOrder.begin(), ParticleOrder.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
         Sprites.clear();
-        for (const auto& [depth, i] : order) {
+        for (const auto& [depth, i] : ParticleOrder) {
             const Particle& p = particles[i];
             const Vector3 c = ps.WorldPositionOf(p);
             const float h = ps.SizeOf(p) * 0.5f;
@@ -783,33 +788,37 @@ struct RenderSystem::Impl {
     }
 
     void DrawTrail(const CameraFrame& f, const TrailRenderer& t) {
-        const std::vector<TrailPoint> strip = t.GetStrip();
-        if (strip.size() < 2) return;
-        Sprites.clear();
-        const std::size_t n = strip.size();
-        std::vector<Vector3> left(n), right(n);
-        std::vector<Color> colors(n);
-        std::vector<float> along(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vector3 p = strip[i].Position;
+        t.GetStrip(Strip);
+        if (Strip.size() < 2) return;
+        const std::size_t n = Strip.size();
+        // The ribbon's edges across point i, facing the camera.
+        struct Edge {
+            Vector3 Left, Right;
+            Color Tint;
+            float Along;
+        };
+        auto edge = [&](std::size_t i) {
+            const Vector3 p = Strip[i].Position;
             const Vector3 tangent =
-                strip[std::min(i + 1, n - 1)].Position - strip[i > 0 ? i - 1 : 0].Position;
+                Strip[std::min(i + 1, n - 1)].Position - Strip[i > 0 ? i - 1 : 0].Position;
             Vector3 side = glm::cross(tangent, f.Position - p);
             side = glm::length(side) > 1e-6f ? glm::normalize(side) : f.Right;
-            const float age = t.AgeFraction(strip[i]);
+            const float age = t.AgeFraction(Strip[i]);
             const float w = Math::Lerp(t.StartWidth, t.EndWidth, age) * 0.5f;
-            left[i] = p - side * w;
-            right[i] = p + side * w;
-            colors[i] = Math::Lerp(t.StartColor, t.EndColor, age);
-            along[i] = 1 - age;
-        }
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            Push(left[i], along[i], 0, colors[i]);
-            Push(right[i], along[i], 1, colors[i]);
-            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
-            Push(left[i], along[i], 0, colors[i]);
-            Push(right[i + 1], along[i + 1], 1, colors[i + 1]);
-            Push(left[i + 1], along[i + 1], 0, colors[i + 1]);
+            return Edge{p - side * w, p + side * w, Math::Lerp(t.StartColor, t.EndColor, age),
+                        1 - age};
+        };
+        Sprites.clear();
+        Edge a = edge(0);
+        for (std::size_t i = 1; i < n; ++i) {
+            const Edge b = edge(i);
+            Push(a.Left, a.Along, 0, a.Tint);
+            Push(a.Right, a.Along, 1, a.Tint);
+            Push(b.Right, b.Along, 1, b.Tint);
+            Push(a.Left, a.Along, 0, a.Tint);
+            Push(b.Right, b.Along, 1, b.Tint);
+            Push(b.Left, b.Along, 0, b.Tint);
+            a = b;
         }
         const bool additive = t.Blend == ParticleBlend::Additive;
         FlushSprites(f, Shaders::kRibbon, additive, additive, nullptr);
@@ -818,29 +827,25 @@ struct RenderSystem::Impl {
     // [SECTION] Passes
 
     template <typename Ctx>
-    void RunPasses(std::vector<Pass>& passes, const Ctx& ctx, bool overlay) {
-        // A pass may add or remove passes: walk a copy of the ids.
-        std::vector<PassId> ids;
-        for (const Pass& p : passes)
-            ids.push_back(p.Id);
-        for (PassId id : ids) {
-            auto it = std::find_if(passes.begin(), passes.end(),
-                                   [id](const Pass& p) { return p.Id == id; });
-            if (it == passes.end()) continue;
-            const std::string name = it->Name;
+    void RunPasses(const std::vector<PassRef>& passes, const Ctx& ctx) {
+        constexpr bool overlay = std::is_same_v<Ctx, OverlayContext>;
+        // A pass may add or remove passes: the walk goes over a copy of the list, skipping
+        // passes removed on the way; the copy keeps a pass that removes itself alive until it
+        // returns.
+        Running.assign(passes.begin(), passes.end());
+        for (const PassRef& pass : Running) {
+            if (pass->Removed) continue;
             try {
-                if constexpr (std::is_same_v<Ctx, OverlayContext>) {
-                    auto draw = it->Overlay;
-                    draw(ctx);
-                } else {
-                    auto draw = it->World;
-                    draw(ctx);
-                }
+                if constexpr (overlay)
+                    pass->Overlay(ctx);
+                else
+                    pass->World(ctx);
             } catch (const std::exception& e) {
-                Log::Error("{} pass \"{}\" failed: {}", overlay ? "overlay" : "world", name,
+                Log::Error("{} pass \"{}\" failed: {}", overlay ? "overlay" : "world", pass->Name,
                            e.what());
             }
         }
+        Running.clear();
     }
 
     void RunWorldPasses(const CameraFrame& f) {
@@ -857,7 +862,7 @@ struct RenderSystem::Impl {
             glDisable(GL_CULL_FACE);
         };
         state();
-        RunPasses(WorldPasses, ctx, false);
+        RunPasses(WorldPasses, ctx);
     }
 
     void RunOverlayPasses() {
@@ -871,16 +876,14 @@ struct RenderSystem::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (OverlayPasses.empty()) return;
-        RunPasses(OverlayPasses, OverlayContext{Owner, w, h}, true);
+        RunPasses(OverlayPasses, OverlayContext{Owner, w, h});
     }
 
-    PassId AddPass(std::vector<Pass>& list, Pass pass) {
+    PassId AddPass(std::vector<PassRef>& list, Pass pass) {
         pass.Id = NextPass++;
-        const PassId id = pass.Id;
         auto at = std::upper_bound(list.begin(), list.end(), pass.Order,
-                                   [](int order, const Pass& p) { return order < p.Order; });
-        list.insert(at, std::move(pass));
-        return id;
+                                   [](int order, const PassRef& p) { return order < p->Order; });
+        return (*list.insert(at, std::make_shared<Pass>(std::move(pass))))->Id;
     }
 };
 
@@ -961,9 +964,10 @@ RenderSystem::PassId RenderSystem::AddWorldPass(std::string name, int order,
 
 bool RenderSystem::RemovePass(PassId id) {
     for (auto* list : {&_impl->OverlayPasses, &_impl->WorldPasses}) {
-        auto it =
-            std::find_if(list->begin(), list->end(), [id](const Pass& p) { return p.Id == id; });
+        auto it = std::find_if(list->begin(), list->end(),
+                               [id](const PassRef& p) { return p->Id == id; });
         if (it != list->end()) {
+            (*it)->Removed = true;
             list->erase(it);
             return true;
         }

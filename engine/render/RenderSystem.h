@@ -6,7 +6,9 @@
 // Depth) draws its visible mesh renderers (culling mask, per-layer culling distance, view
 // frustum): opaque near to far, then blob shadows, then transparent meshes, particles and
 // trails in SortOrder and far to near, then the world passes. After all cameras the overlay
-// passes draw on the screen in order: the UI canvas, then the immediate overlay.
+// passes draw on the screen in order: the UI canvas, then the immediate overlay. A camera that
+// sees a surface showing its own render target draws that surface untextured (GL cannot read
+// a texture while drawing into it) and warns once.
 //
 // Overlay and world passes are how other layers draw (the UI canvas, 3D text labels): they
 // get the GL context with the state described at AddOverlayPass / AddWorldPass.

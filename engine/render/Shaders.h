@@ -11,7 +11,7 @@ namespace Engine::Shaders {
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSkinnedVertex;
-/// Bones of the skinned vertex stage (uniform array uBones).
+/// Bones of the skinned vertex stage (the size of its uniform array uBones, which must match).
 inline constexpr int kSkinnedMaxBones = 48;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;

@@ -14,6 +14,7 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shaders.h"
 
 namespace Engine {
 
@@ -26,7 +27,7 @@ struct BoneWeights {
 class SkinnedRenderer : public Component {
 public:
     /// Bones the skinning shader takes (more are refused when a mesh is built or loaded).
-    static constexpr int kMaxBones = 48;
+    static constexpr int kMaxBones = Shaders::kSkinnedMaxBones;
 
     /// The material drawn with; null means plain white. Shared until GetMaterial() is called.
     MaterialRef SharedMaterial;

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/render/PixelImage.h"
 
 namespace Engine {
 
@@ -15,9 +16,6 @@ std::uint64_t NextTextureId() {
 }
 constexpr int kMaxSide = 4096;
 
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 }  // namespace
 
 void TextureDesc::Reflect(TypeBuilder<TextureDesc>& t) {
@@ -128,12 +126,12 @@ std::shared_ptr<Texture> Texture::Generate(const TextureDesc& d) {
                     t = next();
                     break;
             }
-            const Color c = Math::Lerp(d.ColorA, d.ColorB, t);
+            const Rgba8 c = Rgba8::FromColor(Math::Lerp(d.ColorA, d.ColorB, t));
             std::uint8_t* p = &px[(static_cast<std::size_t>(y) * d.Width + x) * 4];
-            p[0] = ToByte(c.r);
-            p[1] = ToByte(c.g);
-            p[2] = ToByte(c.b);
-            p[3] = ToByte(c.a);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     auto tex = FromPixels(d.Width, d.Height, std::move(px));
     tex->Filter = d.Filter;

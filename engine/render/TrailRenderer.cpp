@@ -10,13 +10,12 @@ float TrailRenderer::AgeFraction(const TrailPoint& p) const {
     return Time > 0 ? std::clamp(float(_now - p.Time) / Time, 0.0f, 1.0f) : 1.0f;
 }
 
-std::vector<TrailPoint> TrailRenderer::GetStrip() const {
-    std::vector<TrailPoint> strip(_points.begin(), _points.end());
-    if (Emitting && !strip.empty() && IsActiveAndEnabled()) {
+void TrailRenderer::GetStrip(std::vector<TrailPoint>& out) const {
+    out.assign(_points.begin(), _points.end());
+    if (Emitting && !out.empty() && IsActiveAndEnabled()) {
         const Vector3 here = GetTransform().GetPosition();
-        if (glm::length(strip.back().Position - here) > 1e-4f) strip.push_back({here, _now});
+        if (glm::length(out.back().Position - here) > 1e-4f) out.push_back({here, _now});
     }
-    return strip;
 }
 
 Bounds TrailRenderer::GetWorldBounds() const {

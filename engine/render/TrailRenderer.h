@@ -38,8 +38,9 @@ public:
     void Clear() { _points.clear(); }
     /// The points laid so far, oldest first.
     const std::deque<TrailPoint>& GetPoints() const { return _points; }
-    /// What is drawn: the points and, while emitting, the object's position now.
-    std::vector<TrailPoint> GetStrip() const;
+    /// What is drawn, into `out` (its old contents replaced; the renderer reuses one buffer):
+    /// the points and, while emitting, the object's position now.
+    void GetStrip(std::vector<TrailPoint>& out) const;
     /// 0 at the object, 1 at the tail end of a point's life.
     float AgeFraction(const TrailPoint& p) const;
     Bounds GetWorldBounds() const;

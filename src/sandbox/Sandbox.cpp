@@ -25,6 +25,9 @@ using namespace Engine;
 namespace {
 
 constexpr int kBackgroundLayer = 13;
+// The board's screen, which the front camera whose picture it shows leaves out: a camera
+// cannot show the texture it is drawing into.
+constexpr int kScreenLayer = 14;
 constexpr float kTrackLength = 220;
 constexpr float kTrackWidth = 6;
 
@@ -285,6 +288,7 @@ void BuildCameras(Scene& scene, GameObject& runner) {
     fc.FieldOfView = 40;
     fc.FarClipPlane = 60;
     fc.CullingMask.Remove(kBackgroundLayer);
+    fc.CullingMask.Remove(kScreenLayer);
 
     GameObject& board = scene.CreateGameObject("Board");
     board.GetTransform().SetPosition({-kTrackWidth / 2 - 3.2f, 3, 70});
@@ -296,9 +300,10 @@ void BuildCameras(Scene& scene, GameObject& runner) {
     auto screen = std::make_shared<Material>();
     screen->MainTexture = target;
     screen->Unlit = true;
-    Shape(scene, "Screen", &board.GetTransform(), Primitives::Quad(), screen, {0, 0, 0}, {0, 0, 0})
-        .GetTransform()
-        .SetLocalScale({4, 4, 1});
+    GameObject& shown =
+        Shape(scene, "Screen", &board.GetTransform(), Primitives::Quad(), screen, {0, 0, 0});
+    shown.SetLayer(kScreenLayer);
+    shown.GetTransform().SetLocalScale({4, 4, 1});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GL.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace Engine {
@@ -37,12 +38,8 @@ void main() {
 
 struct LineVertex {
     float P[3];
-    std::uint8_t C[4];
+    Rgba8 C;
 };
-
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 constexpr float kTwoPi = 6.28318530718f;
 
@@ -167,7 +164,7 @@ void ColliderDebugView::Draw(const WorldPassContext& ctx) {
         _lines.clear();
         AppendWireframe(c->GetWorldShape(), _lines);
         const Color& k = c->IsTrigger() ? TriggerColor : SolidColor;
-        const LineVertex proto{{0, 0, 0}, {Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a)}};
+        const LineVertex proto{{0, 0, 0}, Rgba8::FromColor(k)};
         for (const Vector3& p : _lines) {
             LineVertex v = proto;
             v.P[0] = p.x;

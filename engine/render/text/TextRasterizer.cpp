@@ -21,9 +21,9 @@ constexpr const char* kUiFontFamily = "Noto Sans CJK SC";
 
 struct CacheKey {
     std::string Text;
-    int PixelSize;
-    int Outline;
-    TextAlign Align;
+    int PixelSize = 0;
+    int Outline = 0;
+    TextAlign Align = TextAlign::Left;
     bool operator==(const CacheKey&) const = default;
 };
 
@@ -51,6 +51,7 @@ struct TextRasterizer::Impl {
     std::map<int, TTF_Font*> Fonts;  // by pixel size
     std::list<Entry> Lru;            // most recently used first
     std::unordered_map<CacheKey, std::list<Entry>::iterator, CacheKeyHash> Index;
+    CacheKey Lookup;  // the key being looked up, kept so that a cache hit allocates nothing
     std::size_t Bytes = 0;
     std::size_t Budget = 32u << 20;
     std::uint64_t NextId = 1;
@@ -218,7 +219,11 @@ std::shared_ptr<const TextBitmap> TextRasterizer::Render(std::string_view utf8, 
                                                          int outlinePx, TextAlign align) {
     Impl& m = *_impl;
     if (pixelSize <= 0) return nullptr;
-    CacheKey key{std::string(utf8), pixelSize, std::max(0, outlinePx), align};
+    CacheKey& key = m.Lookup;
+    key.Text.assign(utf8);
+    key.PixelSize = pixelSize;
+    key.Outline = std::max(0, outlinePx);
+    key.Align = align;
     if (auto it = m.Index.find(key); it != m.Index.end()) {
         m.Lru.splice(m.Lru.begin(), m.Lru, it->second);
         return it->second->Bitmap;

@@ -9,10 +9,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
 /// A quad's own frame: origin at its first corner, unit axes along its edges.
 struct Frame {
     Vector2 Origin{0, 0};
@@ -99,13 +95,6 @@ struct FillPlanes {
     }
 };
 
-void SetColor(UiVertex& v, const Color& c) {
-    v.Color[0] = Byte(c.r);
-    v.Color[1] = Byte(c.g);
-    v.Color[2] = Byte(c.b);
-    v.Color[3] = Byte(c.a);
-}
-
 }  // namespace
 
 void UiGeometry::Clear() {
@@ -166,7 +155,7 @@ void UiGeometry::AddShape(const UiQuad& q) {
         o.Half[1] = hh;
         o.Uv[0] = o.Uv[1] = 0;
         fill.At(p, o.FillDist);
-        SetColor(o, q.Tint);
+        o.Color = Rgba8::FromColor(q.Tint);
         o.Params[0] = kind;
         o.Params[1] = static_cast<float>(fill.Mode);
         o.Params[2] = radius;
@@ -194,7 +183,7 @@ void UiGeometry::AddBitmap(const Vector3 corners[4], std::shared_ptr<const TextB
         o.Uv[0] = kU[i];
         o.Uv[1] = kV[i];
         fill.At({corners[i].x, corners[i].y}, o.FillDist);
-        SetColor(o, tint);
+        o.Color = Rgba8::FromColor(tint);
         o.Params[0] = static_cast<float>(UiVertexKind::Bitmap);
         o.Params[1] = static_cast<float>(fill.Mode);
         o.Params[2] = o.Params[3] = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/text/TextRasterizer.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -22,7 +23,7 @@ struct UiVertex {
     float Half[2];      ///< half the shape's width and height, pixels
     float Uv[2];        ///< bitmap coordinates (v 0 is the bitmap's top row)
     float FillDist[2];  ///< signed distances to the fill mask's edges (negative inside)
-    std::uint8_t Color[4];
+    Rgba8 Color;
     float Params[4];  ///< kind, fill mode, corner radius (px), border width (px)
 };
 

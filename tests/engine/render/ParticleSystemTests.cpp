@@ -162,7 +162,9 @@ TEST(Trail, KeepsPointsAsItsObjectMovesAndDropsThemWithAge) {
     // 0 .. 1.8 in steps of 0.2: a point kept every 0.6 (the first step past 0.5).
     ASSERT_EQ(trail.GetPoints().size(), 4u);
     EXPECT_NEAR(trail.GetPoints()[1].Position.x, 0.6f, 1e-5f);
-    EXPECT_EQ(trail.GetStrip().back().Position, go.GetTransform().GetPosition());
+    std::vector<TrailPoint> strip;
+    trail.GetStrip(strip);
+    EXPECT_EQ(strip.back().Position, go.GetTransform().GetPosition());
 
     trail.Emitting = false;
     scene.RunFrames(30, 0.02);

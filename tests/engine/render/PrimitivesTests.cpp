@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
 
 using namespace Engine;
@@ -160,6 +161,17 @@ TEST(Primitives, InvalidDescriptionsNameTheirField) {
     EXPECT_EQ((PrimitiveDesc{PrimitiveShape::Plane, {1, 0, 1}}).Validate(), "");
     // Built anyway, an invalid one falls back to a unit box instead of a broken mesh.
     EXPECT_EQ(Primitives::Build(cases[0].Desc).GetBounds().Size(), Vector3(1, 1, 1));
+}
+
+TEST(Primitives, InvalidSizeNeverFindsAnotherShapesSharedMesh) {
+    // A NaN compares neither less nor greater than any size.
+    const MeshRef wide = Primitives::Box({3, 1, 1});
+    Log::Capture log;
+    const MeshRef bad = Primitives::Box({std::nanf(""), 1, 1});
+    EXPECT_NE(bad, wide);
+    EXPECT_EQ(bad->GetBounds().Size(), Vector3(1, 1, 1));
+    EXPECT_TRUE(log.Contains("Size must be positive", LogLevel::Error));
+    EXPECT_EQ(Primitives::Box({3, 1, 1}), wide);
 }
 
 TEST(Mesh, RecalculatedNormalsFaceTheFrontOfTheTriangles) {

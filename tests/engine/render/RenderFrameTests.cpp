@@ -6,8 +6,10 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/App.h"
 #include "engine/render/BlobShadow.h"
@@ -168,6 +170,22 @@ TEST_F(RenderFrame, SecondCameraDrawsIntoATextureThatAMaterialShows) {
     EXPECT_EQ(renderer->GetStats().Cameras, 2);
 }
 
+TEST_F(RenderFrame, SurfaceShowingTheTargetItsCameraDrawsIntoGoesWithoutThatTexture) {
+    // Reading the texture being drawn into is undefined in GL: the surface keeps its colour.
+    auto target = Texture::CreateRenderTarget(64, 64);
+    Camera& side = AddCamera({100, 0, 0});
+    side.TargetTexture = target;
+    side.BackgroundColor = {0, 0, 1, 1};
+    Material screen = Unlit({1, 0, 0, 1});
+    screen.MainTexture = target;
+    AddShape(Primitives::Quad(), screen, {100, 0, 5}).GetTransform().SetLocalScale({3, 3, 1});
+    Log::Capture log;
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(renderer->ReadTexture(target).At(32, 32), {1, 0, 0, 1}));
+    EXPECT_TRUE(log.Contains("the render target it draws into", LogLevel::Warning));
+}
+
 TEST_F(RenderFrame, TransparentMaterialBlendsOverWhatIsBehindIt) {
     AddCamera().BackgroundColor = Color::Black();
     Material glass = Unlit({1, 0, 0, 0.5f});
@@ -281,6 +299,31 @@ TEST_F(RenderFrame, OverlayPassesDrawOverTheCamerasInTheirOrder) {
     img = Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"world", "late"}));
     EXPECT_TRUE(Near(img.At(15, 15), {0, 0, 1, 1}, 1));
+}
+
+TEST_F(RenderFrame, PassesMayRemovePassesAndAFailingPassDoesNotStopTheOthers) {
+    AddCamera();
+    std::vector<std::string> calls;
+    RenderSystem::PassId once = 0, next = 0;
+    once = renderer->AddOverlayPass("once", 110, [&](const OverlayContext&) {
+        calls.push_back("once");
+        EXPECT_TRUE(renderer->RemovePass(once));
+        EXPECT_TRUE(renderer->RemovePass(next));  // not yet run this frame: it is skipped
+    });
+    next = renderer->AddOverlayPass("next", 120,
+                                    [&](const OverlayContext&) { calls.push_back("next"); });
+    renderer->AddOverlayPass("broken", 130, [&](const OverlayContext&) {
+        calls.push_back("broken");
+        throw std::runtime_error("no texture");
+    });
+    renderer->AddOverlayPass("last", 140, [&](const OverlayContext&) { calls.push_back("last"); });
+    Log::Capture log;
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "broken", "last"}));
+    EXPECT_TRUE(log.Contains("overlay pass \"broken\" failed: no texture", LogLevel::Error));
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"broken", "last"}));
 }
 
 TEST(Screenshot, LastFrameIsWrittenAsAPngOfTheWindow) {
