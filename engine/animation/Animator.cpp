@@ -386,7 +386,9 @@ void Animator::DispatchEvents() {
                         break;
                 }
             } catch (const std::exception& ex) {
-                Log::Error("{}: a behaviour of state \"{}\" failed: {}", Describe(),
+                // The behaviour may have destroyed this animator before it failed.
+                Log::Error("{}: a behaviour of state \"{}\" failed: {}",
+                           self ? Describe() : std::string("a destroyed animator"),
                            controller->GetStates()[e.State].Name, ex.what());
             }
             // The behaviour may have destroyed this animator or given it another controller.

@@ -158,7 +158,10 @@ void Send(GameObject* go, Fn&& fn) {
             try {
                 fn(*handler);
             } catch (const std::exception& e) {
-                Log::Error("pointer handler of {} failed: {}", c->Describe(), e.what());
+                // The handler may have destroyed its component before it failed.
+                const auto* alive = static_cast<Component*>(ObjectRegistry::Resolve(h));
+                Log::Error("pointer handler of {} failed: {}",
+                           alive ? alive->Describe() : "a destroyed component", e.what());
             }
         }
     }
@@ -326,7 +329,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         try {
             draw();
         } catch (const std::exception& e) {
-            Log::Error("GUI drawer of {} failed: {}", c->Describe(), e.what());
+            const auto* alive = static_cast<Component*>(ObjectRegistry::Resolve(owner));
+            Log::Error("GUI drawer of {} failed: {}",
+                       alive ? alive->Describe() : "a destroyed component", e.what());
         }
     }
     const float screenH = Input::GetScreenSize().y;
