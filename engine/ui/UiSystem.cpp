@@ -179,7 +179,6 @@ void UiSystem::Press(const Vector2& pos) {
     GameObject* down = FindHandler<PointerDownHandler>(hit);
     GameObject* click = FindHandler<PointerClickHandler>(hit);
     GameObject* press = down ? down : click;
-    if (_selected && _selected.Get() != press) Select(nullptr);
     _pressObject = press;
     _clickObject = click;
     _dragObject = FindHandler<DragHandler>(hit);
@@ -189,7 +188,12 @@ void UiSystem::Press(const Vector2& pos) {
     _dragging = false;
     _eligibleForClick = true;
     _lastDragPosition = pos;
-    Send<PointerDownHandler>(down, [this](PointerDownHandler& h) { h.OnPointerDown(_event); });
+    // Ending an edit runs its handlers, which may destroy what was just pressed: from here on
+    // only the references are read.
+    if (_selected && _selected.Get() != press) Select(nullptr);
+    if (down)
+        Send<PointerDownHandler>(_pressObject.Get(),
+                                 [this](PointerDownHandler& h) { h.OnPointerDown(_event); });
 }
 
 void UiSystem::Move(const Vector2& pos) {
@@ -218,13 +222,14 @@ void UiSystem::Move(const Vector2& pos) {
 
 void UiSystem::Release(const Vector2& pos) {
     _event.Position = pos;
-    GameObject* hit = Raycast(pos);
+    // Held by reference: the up handlers may destroy what lies under the pointer.
+    const Ref<GameObject> hit = Raycast(pos);
     _event.Hit = hit;
     _pressActive = false;
     Send<PointerUpHandler>(_pressObject.Get(),
                            [this](PointerUpHandler& h) { h.OnPointerUp(_event); });
     GameObject* click = _clickObject.Get();
-    if (_eligibleForClick && click && FindHandler<PointerClickHandler>(hit) == click)
+    if (_eligibleForClick && click && FindHandler<PointerClickHandler>(hit.Get()) == click)
         Send<PointerClickHandler>(click,
                                   [this](PointerClickHandler& h) { h.OnPointerClick(_event); });
     if (_dragging)

@@ -2,8 +2,8 @@
 // canvas sorting, blocking and see-through graphics, canvas groups), non-interactable widgets
 // swallow clicks without acting, drags report their movement since the previous drag event,
 // a drag of a parent takes a press away from a button, toggles, input fields and
-// template-wired handlers react to taps, and a handler that destroys its own object and then
-// fails is logged without harm.
+// template-wired handlers react to taps, a press survives handlers that destroy what was
+// pressed, and a handler that destroys its own object and then fails is logged without harm.
 #include "tests/engine/ui/UiTestScene.h"
 
 #include <stdexcept>
@@ -62,6 +62,13 @@ public:
     }
 };
 
+// Takes its object away at once when the pointer is released on it, or when asked to.
+class Vanisher : public Component, public PointerUpHandler {
+public:
+    void OnPointerUp(PointerEventData&) override { Vanish(); }
+    void Vanish() { GetScene().DestroyImmediate(&GetGameObject()); }
+};
+
 json Widget(const std::string& name, json rect, json extra = json::array()) {
     json comps = json::array({rect, {{"type", "Image"}}});
     for (auto& e : extra)
@@ -81,11 +88,13 @@ protected:
         TypeRegistry::Get().RegisterComponent<DragProbe>("DragProbe");
         TypeRegistry::Get().RegisterComponent<PanelProbe>("PanelProbe");
         TypeRegistry::Get().RegisterComponent<Wrecker>("Wrecker");
+        TypeRegistry::Get().RegisterComponent<Vanisher>("Vanisher");
         UiMethods::Register("Press", &PanelProbe::Press);
         UiMethods::Register("ShowTab", &PanelProbe::ShowTab);
         UiMethods::Register("SetSound", &PanelProbe::SetSound);
         UiMethods::Register("Typed", &PanelProbe::Typed);
         UiMethods::Register("Wreck", &Wrecker::Wreck);
+        UiMethods::Register("Vanish", &Vanisher::Vanish);
     }
     void TearDown() override {
         gJournal = nullptr;
@@ -339,6 +348,31 @@ TEST_F(PointerTest, AHandlerThatDestroysItsObjectAndFailsIsLoggedAndTheUiGoesOn)
     }
     Tap({540, 1560});
     EXPECT_EQ(Take(), Lines{"click Ok"});
+}
+
+TEST_F(PointerTest, PressesOutliveHandlersThatDestroyWhatWasPressed) {
+    // The field's end of edit takes the button that ends it away; the other button goes away
+    // as the pointer is released on it.
+    json field = Widget(
+        "Field", Centered({0, 0}, {400, 100}),
+        json::array({{{"type", "InputField"},
+                      {"OnEndEdit", {{{"target", {{"ref", "Doomed"}}}, {"method", "Vanish"}}}}}}));
+    json doomed = Widget("Doomed", Centered({0, 300}, {200, 100}),
+                         json::array({{{"type", "Button"}}, {{"type", "Vanisher"}}}));
+    json closer = Widget("Closer", Centered({0, -300}, {200, 100}),
+                         json::array({{{"type", "Vanisher"}}, {{"type", "Button"}}}));
+    GameObject* root = Build(CanvasNode("Canvas", {field, doomed, closer}));
+    Watch(root, "Doomed");
+    Watch(root, "Closer");
+
+    Tap({540, 960});
+    ASSERT_TRUE(UiSystem::Of(scene).WantsTextInput());
+    Tap({540, 1260});
+    EXPECT_FALSE(UiSystem::Of(scene).WantsTextInput());
+    EXPECT_EQ(root->GetTransform().Find("Doomed"), nullptr);
+    Tap({540, 660});
+    EXPECT_EQ(root->GetTransform().Find("Closer"), nullptr);
+    EXPECT_EQ(Take(), Lines{}) << "neither was there to be clicked";
 }
 
 TEST_F(PointerTest, TemplateRejectsAHandlerNobodyRegistered) {
