@@ -259,11 +259,13 @@ void UiSystem::ProcessPointer() {
 void UiSystem::Select(GameObject* object) {
     GameObject* old = _selected.Get();
     if (old == object) return;
+    const Ref<GameObject> next = object;
     _selected = object;
     if (old)
         if (auto* field = old->GetComponent<InputField>()) field->SetFocused(false);
-    if (object)
-        if (auto* field = object->GetComponent<InputField>()) field->SetFocused(true);
+    // The end of the old edit may have destroyed the object to focus.
+    if (GameObject* now = next.Get())
+        if (auto* field = now->GetComponent<InputField>()) field->SetFocused(true);
 }
 
 bool UiSystem::WantsTextInput() const {

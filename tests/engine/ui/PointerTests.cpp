@@ -2,8 +2,9 @@
 // canvas sorting, blocking and see-through graphics, canvas groups), non-interactable widgets
 // swallow clicks without acting, drags report their movement since the previous drag event,
 // a drag of a parent takes a press away from a button, toggles, input fields and
-// template-wired handlers react to taps, a press survives handlers that destroy what was
-// pressed, and a handler that destroys its own object and then fails is logged without harm.
+// template-wired handlers react to taps, a press or a change of focus survives handlers that
+// destroy what it was about, and a handler that destroys its own object and then fails is logged
+// without harm.
 #include "tests/engine/ui/UiTestScene.h"
 
 #include <stdexcept>
@@ -373,6 +374,24 @@ TEST_F(PointerTest, PressesOutliveHandlersThatDestroyWhatWasPressed) {
     Tap({540, 660});
     EXPECT_EQ(root->GetTransform().Find("Closer"), nullptr);
     EXPECT_EQ(Take(), Lines{}) << "neither was there to be clicked";
+}
+
+TEST_F(PointerTest, FocusMovesOnWhenTheOldEditsEndDestroysTheNextField) {
+    json first = Widget(
+        "First", Centered({0, 0}, {400, 100}),
+        json::array({{{"type", "InputField"},
+                      {"OnEndEdit", {{{"target", {{"ref", "Second"}}}, {"method", "Vanish"}}}}}}));
+    json second = Widget("Second", Centered({0, 300}, {400, 100}),
+                         json::array({{{"type", "InputField"}}, {{"type", "Vanisher"}}}));
+    GameObject* root = Build(CanvasNode("Canvas", {first, second}));
+    auto field = [&](const char* name) {
+        return root->GetTransform().Find(name)->GetGameObject().GetComponent<InputField>();
+    };
+    field("First")->ActivateInputField();
+    field("Second")->ActivateInputField();
+    EXPECT_EQ(root->GetTransform().Find("Second"), nullptr);
+    EXPECT_FALSE(field("First")->IsFocused());
+    EXPECT_FALSE(UiSystem::Of(scene).WantsTextInput());
 }
 
 TEST_F(PointerTest, TemplateRejectsAHandlerNobodyRegistered) {
