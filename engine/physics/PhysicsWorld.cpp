@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <exception>
-#include <string>
 #include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
