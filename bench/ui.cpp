@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -50,7 +49,6 @@ GameObject& BuildCanvas(Scene& scene, int panels) {
 void BM_TweenFrame(benchmark::State& state) {
     Scene scene;
     const int n = static_cast<int>(state.range(0));
-    std::vector<GameObject*> objects;
     for (int i = 0; i < n; ++i) {
         GameObject& go = scene.CreateGameObject("t");
         Tweens::LocalMove(go.GetTransform(), {1, 2, 3}, 1).SetLoops(-1, LoopType::Yoyo);

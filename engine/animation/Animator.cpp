@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 #include "engine/animation/AnimationSystem.h"
@@ -61,7 +60,7 @@ void Animator::WarnOnce(int key, const std::string& text) const {
 // [SECTION] Parameters
 
 int Animator::ParameterIndex(int id, AnimatorParameterType type, const char* what) const {
-    if (Controller.get() != _bound) const_cast<Animator*>(this)->Bind();
+    if (Controller != _bound) const_cast<Animator*>(this)->Bind();
     if (!_bound) return -1;
     const int index = _bound->FindParameter(id);
     if (index < 0) {
@@ -121,13 +120,12 @@ bool Animator::IsTriggerSet(int id) const {
 // [SECTION] Binding
 
 void Animator::Rebind() {
-    _bound = nullptr;
+    _bound.reset();
     Bind();
 }
 
 void Animator::Bind() {
-    _bound = Controller.get();
-    _boundRef = Controller;
+    _bound = Controller;
     _entered = false;
     _fade = {};
     _current = {};
@@ -199,7 +197,7 @@ AnimatorStateInfo Animator::InfoOf(const Playing& p) const {
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const {
-    if (Controller.get() != _bound) const_cast<Animator*>(this)->Bind();
+    if (Controller != _bound) const_cast<Animator*>(this)->Bind();
     if (!_bound) return {};
     if (!_entered) return InfoOf({_bound->GetDefaultState(), 0, 0});
     return InfoOf(_current);
@@ -207,14 +205,14 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const {
 
 const std::string& Animator::GetCurrentStateName() const {
     static const std::string kNone;
-    if (Controller.get() != _bound) const_cast<Animator*>(this)->Bind();
+    if (Controller != _bound) const_cast<Animator*>(this)->Bind();
     if (!_bound) return kNone;
     const int s = _entered ? _current.State : _bound->GetDefaultState();
     return _bound->GetStates()[s].Name;
 }
 
 bool Animator::Play(std::string_view state, double normalizedTime) {
-    if (Controller.get() != _bound) Bind();
+    if (Controller != _bound) Bind();
     const int s = _bound ? _bound->FindState(state) : -1;
     if (s < 0) {
         WarnOnce(StringToHash(state), "no state \"" + std::string(state) + "\" to play");
@@ -225,7 +223,7 @@ bool Animator::Play(std::string_view state, double normalizedTime) {
 }
 
 bool Animator::CrossFade(std::string_view state, float seconds) {
-    if (Controller.get() != _bound) Bind();
+    if (Controller != _bound) Bind();
     const int s = _bound ? _bound->FindState(state) : -1;
     if (s < 0) {
         WarnOnce(StringToHash(state), "no state \"" + std::string(state) + "\" to fade to");
@@ -362,7 +360,8 @@ void Animator::WritePose() {
 
 void Animator::DispatchEvents() {
     const Ref<Animator> self(this);
-    const AnimatorController* controller = _bound;
+    // Held for the walk: a behaviour that swaps the controller may free the old one.
+    const AnimatorControllerRef controller = _bound;
     for (std::size_t i = 0; i < _events.size(); ++i) {
         const Event e = _events[i];
         if (e.Kind == EventKind::Update) {
@@ -386,7 +385,9 @@ void Animator::DispatchEvents() {
                         break;
                 }
             } catch (const std::exception& ex) {
-                Log::Error("{}: a behaviour of state \"{}\" failed: {}", Describe(),
+                // The behaviour may have destroyed this animator before it failed.
+                Log::Error("{}: a behaviour of state \"{}\" failed: {}",
+                           self ? Describe() : std::string("a destroyed animator"),
                            controller->GetStates()[e.State].Name, ex.what());
             }
             // The behaviour may have destroyed this animator or given it another controller.
@@ -397,7 +398,7 @@ void Animator::DispatchEvents() {
 }
 
 void Animator::Advance(float deltaTime) {
-    if (Controller.get() != _bound) Bind();
+    if (Controller != _bound) Bind();
     if (!_bound) return;
     if (!_entered) Start(_bound->GetDefaultState(), 0, 0);
 

@@ -111,9 +111,8 @@ private:
     int ParameterIndex(int id, AnimatorParameterType type, const char* what) const;
     void WarnOnce(int key, const std::string& text) const;
 
-    const AnimatorController* _bound = nullptr;
-    AnimatorControllerRef _boundRef;  // keeps the bound controller alive
-    std::vector<int> _values;         // parameter values; triggers 0 or 1
+    AnimatorControllerRef _bound;  // held: the bones and behaviours below were made from it
+    std::vector<int> _values;      // parameter values; triggers 0 or 1
     std::vector<Ref<Transform>> _bones;
     std::vector<BonePose> _rest;                // each bone's pose when bound
     std::vector<std::vector<int>> _stateBones;  // per state: curve index -> bone slot (-1)

@@ -7,7 +7,6 @@
 // tests may also build one from arrays.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -24,8 +24,8 @@ Transform& SkinnedMeshRenderer::Root() const {
 
 void SkinnedMeshRenderer::EnsureBound() const {
     Transform& root = Root();
-    if (_bound == SharedMesh.get() && _boundRoot == &root) return;
-    _bound = SharedMesh.get();
+    if (_bound == SharedMesh && _boundRoot == &root) return;
+    _bound = SharedMesh;
     _boundRoot = &root;
     _bones.clear();
     _blended.reset();

@@ -57,7 +57,9 @@ private:
     Transform& Root() const;
 
     mutable std::vector<float> _weights;  // one per blend shape once bound
-    mutable const SkinnedMesh* _bound = nullptr;
+    // Held, not just pointed at: a new mesh could otherwise take a freed one's address and
+    // pass for it.
+    mutable SkinnedMeshRef _bound;
     mutable Ref<Transform> _boundRoot;
     mutable std::vector<Ref<Transform>> _bones;
     mutable std::vector<Matrix4> _matrices;

@@ -1,6 +1,5 @@
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 
-#include <algorithm>
 #include <map>
 
 #include "engine/animation/Animator.h"

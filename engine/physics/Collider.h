@@ -4,7 +4,6 @@
 // anything but reports overlaps through OnTriggerEnter/Stay/Exit.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"

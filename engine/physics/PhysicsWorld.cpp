@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <exception>
-#include <string>
 #include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -538,13 +537,9 @@ void PhysicsWorld::JointChanged(CharacterJoint& joint) {
 // [SECTION] Sync: structure
 
 BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
-    for (const Transform* t = &c.GetTransform(); t; t = t->GetParent()) {
-        const GameObject& go = t->GetGameObject();
-        for (std::size_t i = 0; i < go.GetComponentCount(); ++i)
-            if (auto* rb = dynamic_cast<Rigidbody*>(&go.GetComponentAt(i)); rb && rb->_record)
-                return rb->_record;
-    }
-    return nullptr;
+    // An enabled body is one in the world: it joined in its OnEnable and leaves in OnDisable.
+    const Rigidbody* rb = c.GetAttachedRigidbody();
+    return rb ? rb->_record : nullptr;
 }
 
 void PhysicsWorld::Impl::SyncStructure() {

@@ -16,6 +16,10 @@ std::unordered_map<std::uint64_t, TweenCore*>& Map() {
     static std::unordered_map<std::uint64_t, TweenCore*> map;
     return map;
 }
+int& CallbacksRunning() {
+    static int running = 0;
+    return running;
+}
 }  // namespace TweenRegistry
 
 TweenCore* Tween::Find(std::uint64_t id) {
@@ -142,6 +146,12 @@ void TweenCore::Finish() {
     if (OnComplete) {
         // A copy: the callback may replace or clear the tween's own callback.
         auto callback = OnComplete;
+        // The callback may kill this very tween: managers keep killed tweens until it is over,
+        // as this one (and the handle that completed it) still reads its state afterwards.
+        struct Running {
+            Running() { ++TweenRegistry::CallbacksRunning(); }
+            ~Running() { --TweenRegistry::CallbacksRunning(); }
+        } running;
         try {
             callback();
         } catch (const std::exception& e) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

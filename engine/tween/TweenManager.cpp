@@ -9,6 +9,8 @@ namespace Engine {
 
 namespace TweenRegistry {
 std::unordered_map<std::uint64_t, TweenCore*>& Map();
+/// Completion callbacks in progress, anywhere: their tweens must stay in place meanwhile.
+int& CallbacksRunning();
 }  // namespace TweenRegistry
 
 namespace {
@@ -108,7 +110,7 @@ void TweenManager::OnTweenPhase() {
 }
 
 void TweenManager::Sweep() {
-    if (_walking > 0) return;
+    if (_walking > 0 || TweenRegistry::CallbacksRunning() > 0) return;
     auto& map = TweenRegistry::Map();
     std::erase_if(_tweens, [&map](const std::unique_ptr<TweenCore>& t) {
         if (!t->Killed && t->TargetAlive()) return false;

@@ -71,7 +71,10 @@ public:
                         "argument",
                         target->GetPath(), call.Method);
             } catch (const std::exception& e) {
-                Log::Error("UI event handler {} of '{}' failed: {}", call.Method, target->GetPath(),
+                // The call may have destroyed its target before it failed.
+                const GameObject* alive = call.Target.Get();
+                Log::Error("UI event handler {} of {} failed: {}", call.Method,
+                           alive ? "'" + alive->GetPath() + "'" : std::string("a destroyed object"),
                            e.what());
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/ui/UiMethods.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Engine {
 

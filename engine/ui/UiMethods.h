@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -158,7 +158,10 @@ void Send(GameObject* go, Fn&& fn) {
             try {
                 fn(*handler);
             } catch (const std::exception& e) {
-                Log::Error("pointer handler of {} failed: {}", c->Describe(), e.what());
+                // The handler may have destroyed its component before it failed.
+                const auto* alive = static_cast<Component*>(ObjectRegistry::Resolve(h));
+                Log::Error("pointer handler of {} failed: {}",
+                           alive ? alive->Describe() : "a destroyed component", e.what());
             }
         }
     }
@@ -176,7 +179,6 @@ void UiSystem::Press(const Vector2& pos) {
     GameObject* down = FindHandler<PointerDownHandler>(hit);
     GameObject* click = FindHandler<PointerClickHandler>(hit);
     GameObject* press = down ? down : click;
-    if (_selected && _selected.Get() != press) Select(nullptr);
     _pressObject = press;
     _clickObject = click;
     _dragObject = FindHandler<DragHandler>(hit);
@@ -186,7 +188,12 @@ void UiSystem::Press(const Vector2& pos) {
     _dragging = false;
     _eligibleForClick = true;
     _lastDragPosition = pos;
-    Send<PointerDownHandler>(down, [this](PointerDownHandler& h) { h.OnPointerDown(_event); });
+    // Ending an edit runs its handlers, which may destroy what was just pressed: from here on
+    // only the references are read.
+    if (_selected && _selected.Get() != press) Select(nullptr);
+    if (down)
+        Send<PointerDownHandler>(_pressObject.Get(),
+                                 [this](PointerDownHandler& h) { h.OnPointerDown(_event); });
 }
 
 void UiSystem::Move(const Vector2& pos) {
@@ -215,13 +222,14 @@ void UiSystem::Move(const Vector2& pos) {
 
 void UiSystem::Release(const Vector2& pos) {
     _event.Position = pos;
-    GameObject* hit = Raycast(pos);
+    // Held by reference: the up handlers may destroy what lies under the pointer.
+    const Ref<GameObject> hit = Raycast(pos);
     _event.Hit = hit;
     _pressActive = false;
     Send<PointerUpHandler>(_pressObject.Get(),
                            [this](PointerUpHandler& h) { h.OnPointerUp(_event); });
     GameObject* click = _clickObject.Get();
-    if (_eligibleForClick && click && FindHandler<PointerClickHandler>(hit) == click)
+    if (_eligibleForClick && click && FindHandler<PointerClickHandler>(hit.Get()) == click)
         Send<PointerClickHandler>(click,
                                   [this](PointerClickHandler& h) { h.OnPointerClick(_event); });
     if (_dragging)
@@ -251,11 +259,13 @@ void UiSystem::ProcessPointer() {
 void UiSystem::Select(GameObject* object) {
     GameObject* old = _selected.Get();
     if (old == object) return;
+    const Ref<GameObject> next = object;
     _selected = object;
     if (old)
         if (auto* field = old->GetComponent<InputField>()) field->SetFocused(false);
-    if (object)
-        if (auto* field = object->GetComponent<InputField>()) field->SetFocused(true);
+    // The end of the old edit may have destroyed the object to focus.
+    if (GameObject* now = next.Get())
+        if (auto* field = now->GetComponent<InputField>()) field->SetFocused(true);
 }
 
 bool UiSystem::WantsTextInput() const {
@@ -326,7 +336,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         try {
             draw();
         } catch (const std::exception& e) {
-            Log::Error("GUI drawer of {} failed: {}", c->Describe(), e.what());
+            const auto* alive = static_cast<Component*>(ObjectRegistry::Resolve(owner));
+            Log::Error("GUI drawer of {} failed: {}",
+                       alive ? alive->Describe() : "a destroyed component", e.what());
         }
     }
     const float screenH = Input::GetScreenSize().y;

@@ -138,6 +138,28 @@ TEST_F(SkinnedMeshTest, SkinFollowsTheBonesAndTheBoundsHoldIt) {
     EXPECT_LT(b.Max.x, 5 + 1.6f) << "and stay close to it";
 }
 
+TEST_F(SkinnedMeshTest, AMeshAssignedInPlaceOfAFreedOneIsBoundToItsOwnBones) {
+    // A triangle on the first `bones` bones of the rig, built from arrays.
+    auto triangle = [](std::size_t bones) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->Set({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {}, {0, 1, 2});
+        const char* paths[] = {"Upper", "Upper/Lower", "Upper/Lower/Tip"};
+        std::vector<SkinnedMesh::Bone> list;
+        for (std::size_t i = 0; i < bones; ++i)
+            list.push_back({paths[i], Matrix4(1.0f), 0, {0, 0, 0}});
+        return std::make_shared<SkinnedMesh>(mesh, std::vector<BoneWeights>(3), std::move(list),
+                                             std::vector<SkinnedMesh::BlendShape>{});
+    };
+    SkinnedMeshRenderer& r = Build(scene);
+    r.SharedMesh = triangle(1);
+    ASSERT_EQ(r.GetSkinMatrices().size(), 1u);
+    // The first mesh goes away; the next one is free to take its place in memory.
+    r.SharedMesh = nullptr;
+    r.SharedMesh = triangle(3);
+    EXPECT_EQ(r.GetBones().size(), 3u);
+    EXPECT_EQ(r.GetSkinMatrices().size(), 3u);
+}
+
 TEST_F(SkinnedMeshTest, DescriptionsBuildOnABase) {
     assets.WriteJson("Variant", {{"type", "SkinnedMesh"},
                                  {"Base", "Arm"},

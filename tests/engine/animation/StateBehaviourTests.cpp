@@ -2,7 +2,9 @@
 // registered after its controller loaded), called at entry, every frame with the normalised
 // time (past 1 while looping, and for the state being faded out too) and at exit; names nobody
 // registered are logged and reported by the asset check; a behaviour may destroy its own
-// animator.
+// animator, and fail after doing so.
+#include <stdexcept>
+
 #include "engine/assets/AssetCheck.h"
 #include "engine/core/Log.h"
 #include "tests/engine/animation/AnimatorTestKit.h"
@@ -35,6 +37,15 @@ class SelfDestroyer : public StateMachineBehaviour {
 public:
     void OnStateUpdate(Animator& animator, const AnimatorStateInfo& s) override {
         if (s.NormalizedTime > 0.2) animator.GetScene().DestroyImmediate(&animator.GetGameObject());
+    }
+};
+
+// Destroys its animator at once, then fails.
+class FailingSelfDestroyer : public StateMachineBehaviour {
+public:
+    void OnStateEnter(Animator& animator, const AnimatorStateInfo&) override {
+        animator.GetScene().DestroyImmediate(&animator.GetGameObject());
+        throw std::runtime_error("gone");
     }
 };
 
@@ -115,4 +126,16 @@ TEST_F(StateBehaviourTest, ABehaviourMayDestroyItsOwnAnimator) {
     EXPECT_EQ(scene.GetRootObjects().size(), 1u);
     EXPECT_NEAR(other.GetCurrentAnimatorStateInfo().NormalizedTime, 0.5, 1e-6);
     StateMachineBehaviourRegistry::Unregister("SelfDestroyer");
+}
+
+TEST_F(StateBehaviourTest, ABehaviourThatDestroysItsAnimatorAndFailsIsLogged) {
+    StateMachineBehaviourRegistry::Register<FailingSelfDestroyer>("FailingSelfDestroyer");
+    Make(Controller(
+        {{{"Name", "Boom"}, {"Clip", "Clips/Saw"}, {"Behaviours", {"FailingSelfDestroyer"}}}}, {}));
+    Log::Capture log;
+    Frames(2);
+    EXPECT_TRUE(scene.GetRootObjects().empty());
+    EXPECT_TRUE(log.Contains("a destroyed animator: a behaviour of state \"Boom\" failed: gone",
+                             LogLevel::Error));
+    StateMachineBehaviourRegistry::Unregister("FailingSelfDestroyer");
 }

@@ -1,9 +1,10 @@
 // Tween timing and control: values over time with the default and named eases, delays, loops
-// keeping their overshoot, yoyo, restart, kill with and without completing, kills by target,
-// pause, tweens dying with their target, paths, punches and shortest rotations. Frames of
-// 0.125 s keep the arithmetic exact.
+// keeping their overshoot, yoyo, restart, kill with and without completing, kills by target
+// (also from the callback of a completion by hand), pause, tweens dying with their target,
+// paths, punches and shortest rotations. Frames of 0.125 s keep the arithmetic exact.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -208,6 +209,35 @@ TEST_F(TweenTest, CallbacksMayChainAndKillTweens) {
     EXPECT_EQ(landings, (std::vector<float>{4, 0}));
     EXPECT_FALSE(self.IsActive());
     EXPECT_EQ(TweenManager::Of(scene).ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ACompletionByHandMayKillTweensFromItsCallback) {
+    // Completed from game code, outside the tween phase, by a callback that kills the tweens of
+    // its target (the finishing one among them) or every tween of the scene.
+    TweenManager& manager = TweenManager::Of(scene);
+    const std::function<void(Tween&)> finishes[] = {
+        [](Tween& t) { t.Complete(); },
+        [](Tween& t) { t.Kill(true); },
+    };
+    const std::function<void()> kills[] = {
+        [this] { Tweens::Kill(mover.GetTransform()); },
+        [&manager] { manager.KillAll(); },
+    };
+    for (const auto& finish : finishes)
+        for (const auto& kill : kills) {
+            Tween t = MoveX(6, 1).OnComplete([&] {
+                ++completions;
+                kill();
+            });
+            Tween sibling = Tweens::Scale(mover.GetTransform(), 2, 1);
+            finish(t);
+            EXPECT_EQ(X(), 6.0f);
+            EXPECT_FALSE(t.IsActive());
+            EXPECT_FALSE(sibling.IsActive());
+        }
+    EXPECT_EQ(completions, 4);
+    Run(1);
+    EXPECT_EQ(manager.ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, PathRunsAlongStraightSegmentsAtEvenSpeedLookingAhead) {

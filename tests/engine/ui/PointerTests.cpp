@@ -1,10 +1,13 @@
 // Pointer routing: clicks reach the top-most graphic that takes pointer events (sibling order,
 // canvas sorting, blocking and see-through graphics, canvas groups), non-interactable widgets
 // swallow clicks without acting, drags report their movement since the previous drag event,
-// a drag of a parent takes a press away from a button, and toggles, input fields and
-// template-wired handlers react to taps.
+// a drag of a parent takes a press away from a button, toggles, input fields and
+// template-wired handlers react to taps, a press or a change of focus survives handlers that
+// destroy what it was about, and a handler that destroys its own object and then fails is logged
+// without harm.
 #include "tests/engine/ui/UiTestScene.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,23 @@ public:
     void Typed(const std::string& text) { Note("typed " + text); }
 };
 
+// A careless handler: it destroys its own object at once and then fails.
+class Wrecker : public Component, public PointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { Wreck(); }
+    void Wreck() {
+        GetScene().DestroyImmediate(&GetGameObject());
+        throw std::runtime_error("wrecked");
+    }
+};
+
+// Takes its object away at once when the pointer is released on it, or when asked to.
+class Vanisher : public Component, public PointerUpHandler {
+public:
+    void OnPointerUp(PointerEventData&) override { Vanish(); }
+    void Vanish() { GetScene().DestroyImmediate(&GetGameObject()); }
+};
+
 json Widget(const std::string& name, json rect, json extra = json::array()) {
     json comps = json::array({rect, {{"type", "Image"}}});
     for (auto& e : extra)
@@ -68,10 +88,14 @@ protected:
         gJournal = &journal;
         TypeRegistry::Get().RegisterComponent<DragProbe>("DragProbe");
         TypeRegistry::Get().RegisterComponent<PanelProbe>("PanelProbe");
+        TypeRegistry::Get().RegisterComponent<Wrecker>("Wrecker");
+        TypeRegistry::Get().RegisterComponent<Vanisher>("Vanisher");
         UiMethods::Register("Press", &PanelProbe::Press);
         UiMethods::Register("ShowTab", &PanelProbe::ShowTab);
         UiMethods::Register("SetSound", &PanelProbe::SetSound);
         UiMethods::Register("Typed", &PanelProbe::Typed);
+        UiMethods::Register("Wreck", &Wrecker::Wreck);
+        UiMethods::Register("Vanish", &Vanisher::Vanish);
     }
     void TearDown() override {
         gJournal = nullptr;
@@ -292,6 +316,82 @@ TEST_F(PointerTest, TemplateWiredHandlersTogglesAndInputFields) {
     Tap({100, 100});  // a press elsewhere ends the edit
     EXPECT_FALSE(ui.WantsTextInput());
     EXPECT_EQ(Take(), Lines{"typed 8"});
+}
+
+TEST_F(PointerTest, AHandlerThatDestroysItsObjectAndFailsIsLoggedAndTheUiGoesOn) {
+    json wreckOnPress =
+        Widget("Pressed", Centered({-200, 0}, {200, 200}), json::array({{{"type", "Wrecker"}}}));
+    json wreckOnClick = Widget(
+        "Clicked", Centered({200, 0}, {200, 200}),
+        json::array({{{"type", "Button"},
+                      {"OnClick", {{{"target", {{"ref", "Target"}}}, {"method", "Wreck"}}}}}}));
+    json target = {{"name", "Target"}, {"components", {{{"type", "Wrecker"}}}}};
+    GameObject* root = Build(CanvasNode(
+        "Canvas", {wreckOnPress, wreckOnClick, target, ButtonNode("Ok", {0, 600}, {200, 200})}));
+    Watch(root, "Ok");
+
+    struct Case {
+        Vector2 At;
+        const char* Gone;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        // pointer    object destroyed  error logged
+        {{340, 960}, "Pressed", "pointer handler of a destroyed component failed: wrecked"},
+        {{740, 960}, "Target", "UI event handler Wreck of a destroyed object failed: wrecked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Gone);
+        Log::Capture log;
+        Tap(c.At);
+        EXPECT_EQ(root->GetTransform().Find(c.Gone), nullptr);
+        EXPECT_TRUE(log.Contains(c.Logged, LogLevel::Error));
+    }
+    Tap({540, 1560});
+    EXPECT_EQ(Take(), Lines{"click Ok"});
+}
+
+TEST_F(PointerTest, PressesOutliveHandlersThatDestroyWhatWasPressed) {
+    // The field's end of edit takes the button that ends it away; the other button goes away
+    // as the pointer is released on it.
+    json field = Widget(
+        "Field", Centered({0, 0}, {400, 100}),
+        json::array({{{"type", "InputField"},
+                      {"OnEndEdit", {{{"target", {{"ref", "Doomed"}}}, {"method", "Vanish"}}}}}}));
+    json doomed = Widget("Doomed", Centered({0, 300}, {200, 100}),
+                         json::array({{{"type", "Button"}}, {{"type", "Vanisher"}}}));
+    json closer = Widget("Closer", Centered({0, -300}, {200, 100}),
+                         json::array({{{"type", "Vanisher"}}, {{"type", "Button"}}}));
+    GameObject* root = Build(CanvasNode("Canvas", {field, doomed, closer}));
+    Watch(root, "Doomed");
+    Watch(root, "Closer");
+
+    Tap({540, 960});
+    ASSERT_TRUE(UiSystem::Of(scene).WantsTextInput());
+    Tap({540, 1260});
+    EXPECT_FALSE(UiSystem::Of(scene).WantsTextInput());
+    EXPECT_EQ(root->GetTransform().Find("Doomed"), nullptr);
+    Tap({540, 660});
+    EXPECT_EQ(root->GetTransform().Find("Closer"), nullptr);
+    EXPECT_EQ(Take(), Lines{}) << "neither was there to be clicked";
+}
+
+TEST_F(PointerTest, FocusMovesOnWhenTheOldEditsEndDestroysTheNextField) {
+    json first = Widget(
+        "First", Centered({0, 0}, {400, 100}),
+        json::array({{{"type", "InputField"},
+                      {"OnEndEdit", {{{"target", {{"ref", "Second"}}}, {"method", "Vanish"}}}}}}));
+    json second = Widget("Second", Centered({0, 300}, {400, 100}),
+                         json::array({{{"type", "InputField"}}, {{"type", "Vanisher"}}}));
+    GameObject* root = Build(CanvasNode("Canvas", {first, second}));
+    auto field = [&](const char* name) {
+        return root->GetTransform().Find(name)->GetGameObject().GetComponent<InputField>();
+    };
+    field("First")->ActivateInputField();
+    field("Second")->ActivateInputField();
+    EXPECT_EQ(root->GetTransform().Find("Second"), nullptr);
+    EXPECT_FALSE(field("First")->IsFocused());
+    EXPECT_FALSE(UiSystem::Of(scene).WantsTextInput());
 }
 
 TEST_F(PointerTest, TemplateRejectsAHandlerNobodyRegistered) {
