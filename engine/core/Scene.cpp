@@ -346,6 +346,7 @@ void Scene::DestroyTree(GameObject& root) {
         _scheduler.StopAllOf(*c);
         _scheduler.CancelAllInvokesOf(*c);
         _components[c->_sceneIndex] = nullptr;
+        ++_emptySlots;
     }
     --_objectCount;
     delete &root;
@@ -369,6 +370,7 @@ void Scene::DestroyImmediate(Component* c) {
     if (c->_awakeCalled) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
     if (!(c = Resolve(h))) return;
     _components[c->_sceneIndex] = nullptr;
+    ++_emptySlots;
     auto& list = go._components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -389,6 +391,8 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::Compact() {
+    if (_emptySlots == 0) return;  // most frames destroy nothing
+    _emptySlots = 0;
     std::size_t w = 0;
     for (std::size_t r = 0; r < _components.size(); ++r)
         if (Component* c = _components[r]) {
