@@ -251,7 +251,9 @@ void Scene::Deactivate(GameObject& object) {
 }
 
 void Scene::OnParentChanged(GameObject& object) {
+    const ObjectHandle self = object.GetHandle();
     RefreshActive(object);
+    if (!ObjectRegistry::Resolve(self)) return;  // an OnEnable or OnDisable destroyed it
     HandleSpan comps(_scratch);
     // Depth-first over the moved subtree, collecting its components.
     const std::size_t base = _scratchObjects.size();

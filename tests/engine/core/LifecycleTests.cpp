@@ -253,3 +253,18 @@ TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisables) {
     go.GetTransform().SetParent(nullptr);
     EXPECT_EQ(Take(), (Lines{"g.OnEnable"}));
 }
+
+TEST_F(LifecycleTest, ReparentingSurvivesAnOnEnableThatDestroysTheObject) {
+    struct SelfDestruct : Component {
+        void OnEnable() override { GetScene().DestroyImmediate(&GetGameObject()); }
+    };
+    GameObject& off = scene.CreateGameObject("off");
+    off.SetActive(false);
+    GameObject& go = scene.CreateGameObject("go", &off.GetTransform());
+    go.AddComponent<SelfDestruct>();
+    scene.CreateGameObject("child", &go.GetTransform()).AddComponent<Probe>("c");
+    Ref<GameObject> ref(&go);
+    EXPECT_TRUE(go.GetTransform().SetParent(nullptr));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(scene.GetRootObjects().size(), 1u);
+}
