@@ -202,6 +202,8 @@ void Scene::Activate(GameObject& object) {
             }
         }
     }
+    // The last component's hooks may have deactivated or destroyed it too.
+    if (!ObjectRegistry::Resolve(self) || !object._activeInHierarchy) return;
     HandleSpan children(_scratch);
     children.PushChildren(object);
     for (std::size_t k = 0; k < children.Size(); ++k) {
