@@ -47,15 +47,7 @@ public:
                 Error(Join(path, "type"), "\"type\" belongs only at the top of a template file");
         }
         ApplyNodeValues(j, path, index);
-        if (auto c = j.find("components"); c != j.end()) {
-            if (!c->is_array()) {
-                Error(Join(path, "components"), "expected a list of components");
-            } else {
-                for (std::size_t i = 0; i < c->size(); ++i)
-                    AddComponent((*c)[i], Join(path, "components") + "[" + std::to_string(i) + "]",
-                                 index, scope, /*merge*/ false);
-            }
-        }
+        AddComponents(j, path, index, scope, /*merge*/ false);
         AddChildren(j, path, index, scope);
         return index;
     }
@@ -63,6 +55,21 @@ public:
 private:
     static std::string Join(const std::string& path, const std::string& member) {
         return path.empty() ? member : path + "." + member;
+    }
+
+    /// The entries of the "components" list of `j`. With `merge` (an override) an entry goes
+    /// into the node's next component of its type and adds one only past those.
+    void AddComponents(const nlohmann::json& j, const std::string& path, int node, int scope,
+                       bool merge) {
+        auto c = j.find("components");
+        if (c == j.end()) return;
+        if (!c->is_array()) {
+            Error(Join(path, "components"), "expected a list of components");
+            return;
+        }
+        for (std::size_t i = 0; i < c->size(); ++i)
+            AddComponent((*c)[i], Join(path, "components") + "[" + std::to_string(i) + "]", node,
+                         scope, merge);
     }
 
     void AddChildren(const nlohmann::json& j, const std::string& path, int index, int scope) {
@@ -242,15 +249,7 @@ private:
                 Error(Join(path, it.key()), "unknown member \"" + it.key() + "\" of an override");
         }
         ApplyNodeValues(j, path, node);
-        if (auto c = j.find("components"); c != j.end()) {
-            if (!c->is_array()) {
-                Error(Join(path, "components"), "expected a list of components");
-            } else {
-                for (std::size_t i = 0; i < c->size(); ++i)
-                    AddComponent((*c)[i], Join(path, "components") + "[" + std::to_string(i) + "]",
-                                 node, scope, /*merge*/ true);
-            }
-        }
+        AddComponents(j, path, node, scope, /*merge*/ true);
         AddChildren(j, path, node, scope);
     }
 

@@ -1,6 +1,7 @@
 #include "engine/assets/TypeRegistry.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Engine {
@@ -110,6 +111,30 @@ std::string JsonKind(const nlohmann::json& j) {
     }
 }
 
+bool JsonToInt(const nlohmann::json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        // Read as unsigned: a value above the signed 64-bit range must not wrap to a small one.
+        const auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::floor(d) != d || std::abs(d) >= 2147483648.0) return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
 bool ReadRecordErased(std::type_index type, void* out, const nlohmann::json& j, ReadContext& ctx) {
     const TypeInfo* info = TypeRegistry::Get().FindByType(type);
     if (!info) {
@@ -142,23 +167,11 @@ bool ReadFloats(const nlohmann::json& j, float* out, std::size_t n, ReadContext&
 }  // namespace Detail
 
 bool FieldCodec<int>::Read(const nlohmann::json& j, int& out, ReadContext& ctx) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-        const auto v = j.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            ctx.Error("integer " + std::to_string(v) + " is out of range");
-            return false;
-        }
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        if (std::floor(d) == d && std::abs(d) < 2147483648.0) {
-            out = static_cast<int>(d);
-            return true;
-        }
-    }
-    ctx.Error("expected an integer, got " + Detail::JsonKind(j));
+    if (Detail::JsonToInt(j, out)) return true;
+    if (j.is_number_integer())
+        ctx.Error("integer " + j.dump() + " is out of range");
+    else
+        ctx.Error("expected an integer, got " + Detail::JsonKind(j));
     return false;
 }
 

@@ -187,6 +187,8 @@ private:
 
 namespace Detail {
 std::string JsonKind(const nlohmann::json& j);
+/// An integral JSON number (3, or 3.0) that fits an int; false for any other value.
+bool JsonToInt(const nlohmann::json& j, int& out);
 bool ReadRecordErased(std::type_index type, void* out, const nlohmann::json& j, ReadContext& ctx);
 }  // namespace Detail
 

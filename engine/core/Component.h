@@ -101,7 +101,7 @@ private:
     bool _enableCalled = false;  // OnEnable ran and OnDisable is owed
     bool _startCalled = false;
     bool _startQueued = false;
-    bool _destroyed = false;  // being destroyed or queued for it
+    bool _destroyed = false;  // its destruction has begun (a Destroy still queued leaves it unset)
 };
 
 }  // namespace Engine

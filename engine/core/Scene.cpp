@@ -40,23 +40,6 @@ void CallHook(Component& c, const char* hook, Fn&& fn) {
     }
 }
 
-std::vector<ObjectHandle> ComponentHandles(const GameObject& go) {
-    std::vector<ObjectHandle> out;
-    out.reserve(go.GetComponentCount());
-    for (std::size_t i = 0; i < go.GetComponentCount(); ++i)
-        out.push_back(go.GetComponentAt(i).GetHandle());
-    return out;
-}
-
-std::vector<ObjectHandle> ChildHandles(const GameObject& go) {
-    std::vector<ObjectHandle> out;
-    const Transform& t = go.GetTransform();
-    out.reserve(t.GetChildCount());
-    for (std::size_t i = 0; i < t.GetChildCount(); ++i)
-        out.push_back(t.GetChild(i)->GetGameObject().GetHandle());
-    return out;
-}
-
 }  // namespace
 
 // [SECTION] Scene list and creation
@@ -171,9 +154,9 @@ void Scene::RefreshActive(GameObject& object) {
         Deactivate(object);
 }
 
-// Activation walks snapshots of handles kept on one reusable stack, so that activating and
-// deactivating pooled objects allocates nothing once the stack has grown. Nested walks push
-// above the current one and pop back to it.
+// Activation, reparenting and destruction walk snapshots of handles kept on one reusable
+// stack, so that activating and deactivating pooled objects allocates nothing once the stack
+// has grown. Nested walks push above the current one and pop back to it.
 class Scene::HandleSpan {
 public:
     explicit HandleSpan(std::vector<ObjectHandle>& stack) : _stack(stack), _begin(stack.size()) {}
@@ -219,6 +202,8 @@ void Scene::Activate(GameObject& object) {
             }
         }
     }
+    // The last component's hooks may have deactivated or destroyed it too.
+    if (!ObjectRegistry::Resolve(self) || !object._activeInHierarchy) return;
     HandleSpan children(_scratch);
     children.PushChildren(object);
     for (std::size_t k = 0; k < children.Size(); ++k) {
@@ -251,7 +236,9 @@ void Scene::Deactivate(GameObject& object) {
 }
 
 void Scene::OnParentChanged(GameObject& object) {
+    const ObjectHandle self = object.GetHandle();
     RefreshActive(object);
+    if (!ObjectRegistry::Resolve(self)) return;  // an OnEnable or OnDisable destroyed it
     HandleSpan comps(_scratch);
     // Depth-first over the moved subtree, collecting its components.
     const std::size_t base = _scratchObjects.size();
@@ -310,25 +297,32 @@ void Scene::DestroyImmediate(GameObject* object) {
 
     for (GameObject* n : nodes) {
         n->_activeInHierarchy = false;
-        for (ObjectHandle h : ComponentHandles(*n))
-            if (Component* c = Resolve(h)) {
+        HandleSpan comps(_scratch);
+        comps.PushComponents(*n);
+        for (std::size_t k = 0; k < comps.Size(); ++k)
+            if (Component* c = Resolve(comps[k])) {
                 _scheduler.StopAllOf(*c);
                 DisableComponent(*c);
             }
     }
-    for (GameObject* n : nodes)
-        for (ObjectHandle h : ComponentHandles(*n))
-            if (Component* c = Resolve(h); c && !c->_destroyed) {
+    for (GameObject* n : nodes) {
+        HandleSpan comps(_scratch);
+        comps.PushComponents(*n);
+        for (std::size_t k = 0; k < comps.Size(); ++k)
+            if (Component* c = Resolve(comps[k]); c && !c->_destroyed) {
                 c->_destroyed = true;
                 if (c->_awakeCalled) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
+    }
     DestroyTree(*object);
 }
 
 void Scene::DestroyTree(GameObject& root) {
     // Children that hooks attached during the destruction go with it.
-    for (ObjectHandle h : ChildHandles(root))
-        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(h))) {
+    HandleSpan children(_scratch);
+    children.PushChildren(root);
+    for (std::size_t k = 0; k < children.Size(); ++k)
+        if (auto* child = static_cast<GameObject*>(ObjectRegistry::Resolve(children[k]))) {
             if (!child->_destroying)
                 DestroyImmediate(child);
             else
@@ -346,6 +340,7 @@ void Scene::DestroyTree(GameObject& root) {
         _scheduler.StopAllOf(*c);
         _scheduler.CancelAllInvokesOf(*c);
         _components[c->_sceneIndex] = nullptr;
+        ++_emptySlots;
     }
     --_objectCount;
     delete &root;
@@ -369,6 +364,7 @@ void Scene::DestroyImmediate(Component* c) {
     if (c->_awakeCalled) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
     if (!(c = Resolve(h))) return;
     _components[c->_sceneIndex] = nullptr;
+    ++_emptySlots;
     auto& list = go._components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -389,6 +385,8 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::Compact() {
+    if (_emptySlots == 0) return;  // most frames destroy nothing
+    _emptySlots = 0;
     std::size_t w = 0;
     for (std::size_t r = 0; r < _components.size(); ++r)
         if (Component* c = _components[r]) {

@@ -122,6 +122,7 @@ private:
     std::vector<GameObject*> _scratchObjects;  // subtree walks
     std::vector<Transform*> _roots;
     std::vector<Component*> _components;  // update order; null where destroyed
+    std::size_t _emptySlots = 0;          // nulls in _components until the next Compact
     std::vector<ObjectHandle> _pendingStart;
     std::vector<ObjectHandle> _destroyQueue;
     std::vector<std::unique_ptr<SceneSystem>> _systems;

@@ -8,12 +8,30 @@
 
 namespace Engine {
 
+std::uint64_t Transform::NextStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::MarkDirty() {
-    ++_version;
+    _stamp = NextStamp();
+    MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
     if (_dirty) return;  // a dirty transform's subtree is dirty already
     _dirty = true;
     for (Transform* c : _children)
-        c->MarkDirty();
+        c->MarkSubtreeDirty();
+}
+
+std::uint64_t Transform::GetVersion() const {
+    // Descendants of a dirty transform are not walked again when it moves once more, so their
+    // own stamps alone would miss that move: the ancestors' stamps count too.
+    std::uint64_t version = _stamp;
+    for (const Transform* p = _parent; p; p = p->_parent)
+        version = std::max(version, p->_stamp);
+    return version;
 }
 
 void Transform::UpdateWorld() const {
@@ -155,7 +173,6 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
             _localPosition = worldPos;
         }
     }
-    _dirty = false;  // forces MarkDirty to walk the whole subtree
     MarkDirty();
     GetScene().OnParentChanged(GetGameObject());
     return true;

@@ -80,20 +80,26 @@ public:
 
     /// Grows whenever the world pose of this transform may have changed (its own writes or an
     /// ancestor's). Physics uses it to notice transforms moved by code.
-    std::uint64_t GetVersion() const { return _version; }
+    std::uint64_t GetVersion() const;
 
 private:
     friend class GameObject;
     friend class Scene;
+    /// This transform's own pose or parent changed: a new stamp, and the world values of its
+    /// subtree are recomputed when next read.
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
+    static std::uint64_t NextStamp();
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
-    std::uint64_t _version = 1;
+    // From one counter for all transforms, so the newest write anywhere has the highest stamp
+    // and the highest stamp along the parent chain grows with every write on that chain.
+    std::uint64_t _stamp = NextStamp();
     mutable bool _dirty = true;
     mutable Matrix4 _world{1.0f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};

@@ -1,8 +1,26 @@
+#include <cstdio>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/AppOptions.h"
 
 namespace Engine {
+
+namespace {
+// "WIDTHxHEIGHT" (or with a capital X), each 64..8192; false for anything else.
+bool ParseWindowSize(const std::string& s, int& width, int& height) {
+    int w = 0, h = 0, used = 0;
+    char x = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 ||
+        used != static_cast<int>(s.size()) || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+        w > 8192 || h > 8192)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+}  // namespace
 
 int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Brawnlane: run forward, stack the discs, grow strong."};
@@ -22,11 +40,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--window", window, "Window size WxH (default 540x960)")
         ->check([](const std::string& s) -> std::string {
             int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') &&
-                w >= 64 && h >= 64 && w <= 8192 && h <= 8192)
-                return {};
-            return "expected WIDTHxHEIGHT, each 64..8192";
+            return ParseWindowSize(s, w, h) ? std::string()
+                                            : "expected WIDTHxHEIGHT, each 64..8192";
         });
     cli.add_flag("--fullscreen", o.Fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.Screenshot,
@@ -44,7 +59,7 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     if (*seedOpt) o.Seed = seed;
-    if (!window.empty()) std::sscanf(window.c_str(), "%dx%d", &o.WindowWidth, &o.WindowHeight);
+    if (!window.empty()) ParseWindowSize(window, o.WindowWidth, o.WindowHeight);
     return -1;
 }
 

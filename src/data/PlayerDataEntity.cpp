@@ -1,10 +1,10 @@
 #include "src/data/PlayerDataEntity.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/assets/TypeRegistry.h"
 
 namespace Brawnlane {
 
@@ -26,30 +26,11 @@ struct Reader {
         Error = std::string(name) + ": " + reason;
         return false;
     }
-    static bool ToInt(const Json& v, int& out) {
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            if (v.is_number_unsigned() &&
-                v.get<unsigned long long>() >
-                    static_cast<unsigned long long>(std::numeric_limits<int>::max()))
-                return false;
-            const auto n = v.get<long long>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                return false;
-            out = static_cast<int>(n);
-            return true;
-        }
-        if (v.is_number_float()) {
-            const double d = v.get<double>();
-            if (std::floor(d) != d || std::abs(d) >= 2147483648.0) return false;
-            out = static_cast<int>(d);
-            return true;
-        }
-        return false;
-    }
     bool Int(const char* name, int& out) const {
         const Json* v = Find(name);
         if (!v) return true;
-        if (!ToInt(*v, out)) return Fail(name, "expected a 32-bit integer, got " + v->dump());
+        if (!Engine::Detail::JsonToInt(*v, out))
+            return Fail(name, "expected a 32-bit integer, got " + v->dump());
         return true;
     }
     bool Bool(const char* name, bool& out) const {
@@ -73,7 +54,8 @@ struct Reader {
         std::vector<int> list;
         for (const Json& e : *v) {
             int n = 0;
-            if (!ToInt(e, n)) return Fail(name, "expected a list of integers, found " + e.dump());
+            if (!Engine::Detail::JsonToInt(e, n))
+                return Fail(name, "expected a list of integers, found " + e.dump());
             list.push_back(n);
         }
         out = std::move(list);
@@ -95,7 +77,7 @@ struct Reader {
             }
             if (used == 0 || used != it.key().size())
                 return Fail(name, "key \"" + it.key() + "\" is not a decimal skin id");
-            if (!ToInt(it.value(), count))
+            if (!Engine::Detail::JsonToInt(it.value(), count))
                 return Fail(
                     name, "count of skin " + it.key() + " is not an integer: " + it.value().dump());
             map[key] = count;

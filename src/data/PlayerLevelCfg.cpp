@@ -1,39 +1,8 @@
 #include "src/data/PlayerLevelCfg.h"
 
-#include <cmath>
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 namespace Brawnlane {
-
-namespace {
-
-// An integer member of a row; integral numbers written as 3.0 count as integers too.
-bool ReadInt(const nlohmann::json& value, int& out) {
-    if (value.is_number_integer()) {
-        const auto v = value.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<unsigned long long>();
-        if (v > static_cast<unsigned long long>(std::numeric_limits<int>::max())) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::floor(d) != d || std::abs(d) >= 2147483648.0) return false;
-        out = static_cast<int>(d);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool PlayerLevelCfg::ParseTable(std::string_view text, std::vector<PlayerLevelCfg>& rows,
                                 std::string& error) {
@@ -66,7 +35,7 @@ bool PlayerLevelCfg::ParseTable(std::string_view text, std::vector<PlayerLevelCf
         for (const auto& [name, member] : kMembers) {
             auto it = row.find(name);
             if (it == row.end()) continue;
-            if (!ReadInt(*it, cfg.*member)) {
+            if (!Engine::Detail::JsonToInt(*it, cfg.*member)) {
                 error = where + "." + name + ": expected a 32-bit integer, got " +
                         (it->is_number() ? it->dump() : Engine::Detail::JsonKind(*it));
                 return false;

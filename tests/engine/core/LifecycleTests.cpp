@@ -253,3 +253,28 @@ TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisables) {
     go.GetTransform().SetParent(nullptr);
     EXPECT_EQ(Take(), (Lines{"g.OnEnable"}));
 }
+
+TEST_F(LifecycleTest, ActivationSurvivesAnOnEnableThatDestroysTheObject) {
+    struct SelfDestruct : Component {
+        void OnEnable() override { GetScene().DestroyImmediate(&GetGameObject()); }
+    };
+    // Activated by a move out from under an inactive parent, and by SetActive.
+    GameObject& off = scene.CreateGameObject("off");
+    off.SetActive(false);
+    GameObject& moved = scene.CreateGameObject("moved", &off.GetTransform());
+    moved.AddComponent<SelfDestruct>();
+    scene.CreateGameObject("child", &moved.GetTransform()).AddComponent<Probe>("c");
+    Ref<GameObject> movedRef(&moved);
+    EXPECT_TRUE(moved.GetTransform().SetParent(nullptr));
+    EXPECT_FALSE(movedRef);
+
+    GameObject& switched = scene.CreateGameObject("switched");
+    switched.SetActive(false);
+    switched.AddComponent<SelfDestruct>();
+    scene.CreateGameObject("child", &switched.GetTransform()).AddComponent<Probe>("c");
+    Ref<GameObject> switchedRef(&switched);
+    switched.SetActive(true);
+    EXPECT_FALSE(switchedRef);
+    EXPECT_EQ(scene.GetRootObjects().size(), 1u);
+    EXPECT_TRUE(Take().empty());  // the children went with their parent, never woken
+}

@@ -67,6 +67,28 @@ TEST(TransformHierarchy, WorldAndLocalUnderParent) {
     ExpectVec(child.InverseTransformPoint(child.TransformPoint({1, 2, 3})), {1, 2, 3});
 }
 
+TEST(TransformHierarchy, VersionGrowsWithEveryMoveOfAnAncestor) {
+    // Physics keeps the version it last synced and compares: every move above a transform must
+    // show, also a second move of an ancestor whose world pose nobody has read since the first.
+    Scene scene;
+    Transform& root = scene.CreateGameObject("root").GetTransform();
+    Transform& mid = scene.CreateGameObject("mid", &root).GetTransform();
+    Transform& leaf = scene.CreateGameObject("leaf", &mid).GetTransform();
+    Transform& other = scene.CreateGameObject("other").GetTransform();
+    leaf.GetPosition();
+    root.SetPosition({1, 0, 0});
+    auto v = leaf.GetVersion();
+    mid.SetLocalPosition({0, 2, 0});
+    EXPECT_GT(leaf.GetVersion(), v);
+    v = leaf.GetVersion();
+    root.SetPosition({3, 0, 0});
+    EXPECT_GT(leaf.GetVersion(), v);
+    v = leaf.GetVersion();
+    mid.SetParent(&other, false);
+    EXPECT_GT(leaf.GetVersion(), v);
+    ExpectVec(leaf.GetPosition(), {0, 2, 0});
+}
+
 TEST(TransformHierarchy, SetParentKeepsWorldPoseOrLocalValues) {
     Scene scene;
     Transform& a = scene.CreateGameObject("a").GetTransform();

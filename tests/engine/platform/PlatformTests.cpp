@@ -146,10 +146,15 @@ TEST(CommandLine, FlagsAndUsageErrors) {
     EXPECT_EQ(o.Lang, "zh_CN");
     EXPECT_TRUE(o.DebugPhysics);
     EXPECT_FALSE(AppOptions{}.DebugPhysics);
+    AppOptions capital;
+    EXPECT_EQ(parse({"--window", "600X800"}, capital), -1);
+    EXPECT_EQ(capital.WindowWidth, 600);
+    EXPECT_EQ(capital.WindowHeight, 800);
     AppOptions bad;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_EQ(parse({"--window", "huge"}, bad), 2);
+    EXPECT_EQ(parse({"--window", "720x1280px"}, bad), 2);
     EXPECT_EQ(parse({"--frames", "-3"}, bad), 2);
     EXPECT_EQ(parse({"--nonsense"}, bad), 2);
     EXPECT_EQ(parse({"--help"}, bad), 0);
