@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Time.h"
@@ -24,20 +25,6 @@ std::vector<Scene*>& LiveScenes() {
 
 Component* Resolve(ObjectHandle h) {
     return static_cast<Component*>(ObjectRegistry::Resolve(h));
-}
-
-// Hooks are isolated: an exception is logged and the frame goes on, as for any other error in
-// game code.
-template <typename Fn>
-void CallHook(Component& c, const char* hook, Fn&& fn) {
-    const ObjectHandle h = c.GetHandle();
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Component* alive = Resolve(h);
-        Log::Error("exception in {} of {}: {}", hook,
-                   alive ? alive->Describe() : "a destroyed component", e.what());
-    }
 }
 
 }  // namespace
@@ -121,7 +108,7 @@ void Scene::Register(Component& component) {
 void Scene::AwakeComponent(Component& c) {
     if (c._awakeCalled || c._destroyed) return;
     c._awakeCalled = true;
-    CallHook(c, "Awake", [&] { c.Awake(); });
+    GuardedCall(c, "Awake", [&] { c.Awake(); });
 }
 
 void Scene::EnableComponent(Component& c) {
@@ -129,13 +116,13 @@ void Scene::EnableComponent(Component& c) {
     if (!c._gameObject->_activeInHierarchy) return;
     c._enableCalled = true;
     if (!c._startCalled) QueueStart(c);
-    CallHook(c, "OnEnable", [&] { c.OnEnable(); });
+    GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Scene::DisableComponent(Component& c) {
     if (!c._enableCalled) return;
     c._enableCalled = false;
-    CallHook(c, "OnDisable", [&] { c.OnDisable(); });
+    GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Scene::QueueStart(Component& c) {
@@ -311,7 +298,7 @@ void Scene::DestroyImmediate(GameObject* object) {
         for (std::size_t k = 0; k < comps.Size(); ++k)
             if (Component* c = Resolve(comps[k]); c && !c->_destroyed) {
                 c->_destroyed = true;
-                if (c->_awakeCalled) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                if (c->_awakeCalled) GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
     }
     DestroyTree(*object);
@@ -361,7 +348,7 @@ void Scene::DestroyImmediate(Component* c) {
     DisableComponent(*c);
     if (!(c = Resolve(h)) || c->_destroyed) return;
     c->_destroyed = true;
-    if (c->_awakeCalled) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    if (c->_awakeCalled) GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
     if (!(c = Resolve(h))) return;
     _components[c->_sceneIndex] = nullptr;
     ++_emptySlots;
@@ -415,7 +402,7 @@ void Scene::RunStarts() {
         c->_startQueued = false;
         if (c->_startCalled || !c->_enableCalled || c->_destroyed) continue;
         c->_startCalled = true;
-        CallHook(*c, "Start", [&] { c->Start(); });
+        GuardedCall(*c, "Start", [&] { c->Start(); });
     }
 }
 
@@ -436,7 +423,7 @@ void Scene::Tick(double realDelta) {
         _fixedTime += kStep;
         Time::BeginFixedStep(_fixedTime);
         ForEachLive(_components.size(),
-                    [](Component& c) { CallHook(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+                    [](Component& c) { GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         for (std::size_t i = 0; i < _systems.size(); ++i)
             _systems[i]->OnFixedStep();
         Time::EndFixedSteps();
@@ -444,7 +431,7 @@ void Scene::Tick(double realDelta) {
 
     // 3. frame updates
     ForEachLive(_components.size(),
-                [](Component& c) { CallHook(c, "Update", [&] { c.Update(); }); });
+                [](Component& c) { GuardedCall(c, "Update", [&] { c.Update(); }); });
     _scheduler.ResumeFrameWaits();
     _scheduler.FireTimers();
     for (std::size_t i = 0; i < _systems.size(); ++i)
@@ -452,7 +439,7 @@ void Scene::Tick(double realDelta) {
     for (std::size_t i = 0; i < _systems.size(); ++i)
         _systems[i]->OnAnimationPhase();
     ForEachLive(_components.size(),
-                [](Component& c) { CallHook(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+                [](Component& c) { GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
 
     // 4. destroys, rendering, end of frame
     FlushDestroys();

@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
@@ -1177,18 +1178,6 @@ void PhysicsWorld::Impl::Deliver(EventKind kind, const PairKey& key, const Party
 
 namespace {
 
-template <typename Fn>
-void CallHandler(Component& c, const char* hook, Fn&& fn) {
-    const ObjectHandle h = c.GetHandle();
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Component* alive = Resolve<Component>(h);
-        Log::Error("exception in {} of {}: {}", hook,
-                   alive ? alive->Describe() : "a destroyed component", e.what());
-    }
-}
-
 void AppendComponents(const GameObject& go, std::vector<ObjectHandle>& out) {
     // [0] is the Transform, which handles no events.
     for (std::size_t i = 1; i < go.GetComponentCount(); ++i)
@@ -1237,13 +1226,13 @@ void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Par
         if (trigger) {
             switch (kind) {
                 case EventKind::Enter:
-                    CallHandler(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*otherCollider); });
+                    GuardedCall(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*otherCollider); });
                     break;
                 case EventKind::Stay:
-                    CallHandler(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*otherCollider); });
+                    GuardedCall(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*otherCollider); });
                     break;
                 case EventKind::Exit:
-                    CallHandler(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*otherCollider); });
+                    GuardedCall(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*otherCollider); });
                     break;
             }
             continue;
@@ -1253,13 +1242,13 @@ void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Par
         collision._otherBody = Resolve<Rigidbody>(other.Body);
         switch (kind) {
             case EventKind::Enter:
-                CallHandler(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+                GuardedCall(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
                 break;
             case EventKind::Stay:
-                CallHandler(*c, "OnCollisionStay", [&] { c->OnCollisionStay(collision); });
+                GuardedCall(*c, "OnCollisionStay", [&] { c->OnCollisionStay(collision); });
                 break;
             case EventKind::Exit:
-                CallHandler(*c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); });
+                GuardedCall(*c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); });
                 break;
         }
     }

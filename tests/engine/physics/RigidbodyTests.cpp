@@ -218,3 +218,23 @@ TEST_F(RigidbodyTest, DynamicBodyUnderAMovingParentWritesALocalPose) {
     Steps(1);
     EXPECT_NEAR(rb.GetPosition().x, 20.0f, 1e-3f);
 }
+
+TEST_F(RigidbodyTest, ChildColliderBelowAMovedObjectMovesWithIt) {
+    // The wheel is the body's only collider, one object further down than the body's children.
+    MakeBox(scene, "Ground", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject& cart = scene.CreateGameObject("Cart");
+    cart.GetTransform().SetPosition({0, 2, 0});
+    auto& rb = cart.AddComponent<Rigidbody>();
+    rb.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    GameObject& axle = scene.CreateGameObject("Axle", &cart.GetTransform());
+    axle.GetTransform().SetLocalPosition({0, -1, 0});
+    MakeSphere(scene, "Wheel", {0, 1, 0}, 0.5f, &axle.GetTransform());
+    Steps(150);
+    EXPECT_NEAR(rb.GetPosition().y, 1.5f, 0.02f);  // wheel centre 0.5 above the ground
+
+    // Lowering the axle by code, twice before a step, lifts the cart by the second amount.
+    axle.GetTransform().SetLocalPosition({0, -1.2f, 0});
+    axle.GetTransform().SetLocalPosition({0, -1.5f, 0});
+    Steps(150);
+    EXPECT_NEAR(rb.GetPosition().y, 2.0f, 0.02f);
+}
