@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace Engine {
@@ -22,7 +25,9 @@ int Random::Range(int min, int max) {
 
 float Random::Range(float min, float max) {
     if (max <= min) return min;
-    return std::uniform_real_distribution<float>(min, max)(Gen());
+    // The distribution excludes its upper bound; the next float above max includes max.
+    const float top = std::nextafter(max, std::numeric_limits<float>::infinity());
+    return std::min(std::uniform_real_distribution<float>(min, top)(Gen()), max);
 }
 
 float Random::Value() {

@@ -30,8 +30,7 @@ App* App::Current() {
 
 int App::Run(const SceneSetup& setup) {
     std::string error;
-    _headless = _options.Headless;
-    if (!_headless) {
+    if (!_options.Headless) {
         _backend = CreateWindowBackend(error);
         if (!_backend) {
             Log::Error("no window: {}", error);
@@ -67,6 +66,7 @@ int App::Run(const SceneSetup& setup) {
     }
     _scene.reset();
     _backend->Shutdown();
+    _backend.reset();
 #ifdef BRAWNLANE_DEBUG
     ReportLeaks();
 #endif

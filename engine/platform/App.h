@@ -32,7 +32,6 @@ public:
     /// Ends the loop after the current frame.
     void Quit() { _quit = true; }
     const AppOptions& GetOptions() const { return _options; }
-    bool IsHeadless() const { return _headless; }
     Scene* GetScene() const { return _scene.get(); }
     std::uint64_t GetFrameIndex() const { return _frame; }
 
@@ -41,7 +40,6 @@ private:
     std::unique_ptr<AppBackend> _backend;
     std::unique_ptr<Scene> _scene;
     bool _quit = false;
-    bool _headless = true;
     std::uint64_t _frame = 0;
 };
 

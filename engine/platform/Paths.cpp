@@ -37,8 +37,8 @@ fs::path FindAssetRoot(const std::string& option, std::string& error) {
         error = "asset folder '" + option + "' (from --assets) does not exist";
         return {};
     }
-    if (fs::path next = ExecutableDir() / "assets"; !next.empty() && fs::is_directory(next, ec))
-        return next;
+    if (const fs::path exeDir = ExecutableDir(); !exeDir.empty())
+        if (fs::path next = exeDir / "assets"; fs::is_directory(next, ec)) return next;
 #ifdef BRAWNLANE_SOURCE_DIR
     if (fs::path src = fs::path(BRAWNLANE_SOURCE_DIR) / "assets"; fs::is_directory(src, ec))
         return src;
