@@ -17,8 +17,8 @@
 #include "src/sandbox/Sandbox.h"
 
 using namespace Engine;
+using BenchSupport::AsFrames;
 using BenchSupport::BenchWindow;
-using BenchSupport::Percentile95;
 
 namespace {
 
@@ -45,32 +45,10 @@ void BM_SandboxFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ClearAndSwapFrame)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("p95", Percentile95)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SandboxFrame)
-    ->Iterations(1)
-    ->Repetitions(300)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("p95", Percentile95)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClearAndSwapFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
+BENCHMARK(BM_SandboxFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 
 int main(int argc, char** argv) {
-    // No display needed; an explicit driver in the environment wins.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Log::SetConsole(false);
     AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
-    RegisterEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchWindow::Get().Shutdown();
-    return 0;
+    return BenchSupport::RunFrameBenchmarks(argc, argv);
 }

@@ -25,8 +25,8 @@
 #include "engine/ui/UiSystem.h"
 
 using namespace Engine;
+using BenchSupport::AsFrames;
 using BenchSupport::BenchWindow;
-using BenchSupport::Percentile95;
 
 namespace {
 
@@ -98,29 +98,12 @@ void BM_CanvasFrame(benchmark::State& state) {
     state.counters["quads"] = s.CanvasQuads;
     state.counters["draw_calls"] = s.CanvasDrawCalls;
 }
-BENCHMARK(BM_CanvasFrame)
-    ->Arg(0)
-    ->Arg(12)
-    ->Arg(48)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("p95", Percentile95)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CanvasFrame)->Arg(0)->Arg(12)->Arg(48)->Apply([](benchmark::internal::Benchmark* b) {
+    AsFrames(b, 200);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No display needed; an explicit driver in the environment wins.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Log::SetConsole(false);
-    RegisterEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchWindow::Get().Shutdown();
-    return 0;
+    return BenchSupport::RunFrameBenchmarks(argc, argv);
 }

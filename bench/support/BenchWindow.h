@@ -3,6 +3,8 @@
 // for the GPU. Also the p95 statistic the frame benchmarks report.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/platform/EngineTypes.h"
 #include "engine/render/RenderSystem.h"
 
 namespace BenchSupport {
@@ -80,6 +83,32 @@ inline double Percentile95(const std::vector<double>& v) {
     std::sort(s.begin(), s.end());
     return s.empty() ? 0
                      : s[std::min(s.size() - 1, static_cast<std::size_t>(0.95 * double(s.size())))];
+}
+
+/// One repetition per frame, timed on the wall clock, reported as mean, median and p95.
+inline benchmark::internal::Benchmark* AsFrames(benchmark::internal::Benchmark* b,
+                                                int repetitions) {
+    return b->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("p95", Percentile95)
+        ->ReportAggregatesOnly(true);
+}
+
+/// The main of a frame benchmark: no display needed (an explicit driver in the environment
+/// wins), engine types registered, the window closed before static destruction.
+inline int RunFrameBenchmarks(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Engine::Log::SetConsole(false);
+    Engine::RegisterEngineTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BenchWindow::Get().Shutdown();
+    return 0;
 }
 
 }  // namespace BenchSupport
