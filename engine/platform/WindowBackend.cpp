@@ -29,8 +29,8 @@
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/render/debug/ColliderDebugView.h"
-#include "engine/render/ui/UiRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -109,8 +109,9 @@ class SdlWindowBackend final : public AppBackend {
 public:
     ~SdlWindowBackend() override { Shutdown(); }
 
-    bool Init(const AppOptions& options, std::string& error) override {
+    bool Init(const AppInfo& info, const AppOptions& options, std::string& error) override {
         _options = options;
+        _title = info.Name;
         if (!options.Screenshot.empty() && !CheckScreenshotPath(options.Screenshot, error))
             return false;
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
@@ -272,7 +273,7 @@ private:
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        _window = SDL_CreateWindow("Brawnlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        _window = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.WindowWidth, options.WindowHeight, flags);
         if (_window) _context = SDL_GL_CreateContext(_window);
 #if defined(__SANITIZE_ADDRESS__)
@@ -405,6 +406,7 @@ private:
     }
 
     AppOptions _options;
+    std::string _title;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::vector<SDL_GameController*> _pads;

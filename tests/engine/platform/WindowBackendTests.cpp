@@ -27,7 +27,7 @@ TEST(WindowBackend, VibrationReachesTheWindowOnlyWhileItIsOpen) {
     AppOptions options;
     options.WindowWidth = 100;
     options.WindowHeight = 100;
-    ASSERT_TRUE(backend->Init(options, error)) << error;
+    ASSERT_TRUE(backend->Init({}, options, error)) << error;
     ASSERT_TRUE(bridge.OnCall);
     // No gamepad here: the call is recorded and rumbles nothing, without failing.
     EXPECT_NO_THROW(bridge.GetCurrentActivity()->Call("Vibrator", {20}));
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(backend) << error;
         options.WindowWidth = 200;
         options.WindowHeight = 300;
-        ASSERT_TRUE(backend->Init(options, error)) << error;
+        ASSERT_TRUE(backend->Init({}, options, error)) << error;
         scene = std::make_unique<Scene>();
         scene->GetOrAddSystem<InputSystem>();
         backend->OnSceneCreated(*scene);
