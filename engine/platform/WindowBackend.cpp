@@ -5,7 +5,7 @@
 // goes to the UI while an input field has the focus: SDL's text input (the on-screen keyboard
 // on a phone) is on exactly then, and the keys do not steer meanwhile. Under the offscreen (or
 // dummy) video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots
-// repeat.
+// repeat, and each frame waits for the GPU, so that memory stays flat.
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,7 +124,7 @@ public:
         SDL_StopTextInput();
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string driverName = driver ? driver : "";
-        _fixedStep = driverName == "offscreen" || driverName == "dummy";
+        _offscreen = driverName == "offscreen" || driverName == "dummy";
         if (!OpenWindow(options, error)) return false;
         UpdateSize();
         Log::Info("window {}x{} on {}: {}, {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
@@ -202,7 +202,7 @@ public:
     }
 
     double FrameDelta() override {
-        if (_fixedStep || _firstFrame) {
+        if (_offscreen || _firstFrame) {
             _firstFrame = false;
             return 1.0 / 60.0;
         }
@@ -214,6 +214,9 @@ public:
         SyncTextInput(scene);
         if (last && !_options.Screenshot.empty()) WriteScreenshot(scene);
         SDL_GL_SwapWindow(_window);
+        // Offscreen, the swap does not wait for the GPU: without this the software rasteriser
+        // queues frame after frame of draws and the process grows without bound.
+        if (_offscreen) glFinish();
     }
 
     void Shutdown() override {
@@ -416,7 +419,8 @@ private:
     int _samples = 0;
     bool _videoUp = false;
     bool _padsUp = false;
-    bool _fixedStep = false;
+    /// The offscreen or dummy video driver: fixed 1/60 s frames, and a wait for each frame.
+    bool _offscreen = false;
     bool _firstFrame = true;
     bool _quit = false;
 };
