@@ -36,7 +36,18 @@
 
 namespace Engine {
 
+// Index
+//   [SECTION] Helpers: video start, screenshot path, sanitizer, bridge values
+//   [SECTION] Start, frames and shutdown
+//   [SECTION] Window and GL context
+//   [SECTION] Keys and text input
+//   [SECTION] Screenshots
+//   [SECTION] Gamepads and vibration
+//   [SECTION] Factory
+
 namespace {
+
+// [SECTION] Helpers: video start, screenshot path, sanitizer, bridge values
 
 constexpr int kMsaaSamples = 4;
 
@@ -107,6 +118,8 @@ int Milliseconds(const BridgeValue& v) {
 
 class SdlWindowBackend final : public AppBackend {
 public:
+    // [SECTION] Start, frames and shutdown
+
     ~SdlWindowBackend() override { Shutdown(); }
 
     bool Init(const AppInfo& info, const AppOptions& options, std::string& error) override {
@@ -235,6 +248,8 @@ public:
     }
 
 private:
+    // [SECTION] Window and GL context
+
     bool OpenWindow(const AppOptions& options, std::string& error) {
         // Multisampling smooths the edges of the rounded shapes. It is nearly free on phone
         // and desktop GPUs but costs about a third of the frame on a software rasteriser, so
@@ -325,6 +340,8 @@ private:
         UpdateSize();
     }
 
+    // [SECTION] Keys and text input
+
     void ToggleColliderView() {
         Scene* scene = Scene::Active();
         auto* view = scene ? scene->GetSystem<ColliderDebugView>() : nullptr;
@@ -371,6 +388,8 @@ private:
         SDL_StartTextInput();
     }
 
+    // [SECTION] Screenshots
+
     void WriteScreenshot(Scene& scene) {
         auto* renderer = scene.GetSystem<RenderSystem>();
         if (!renderer) {
@@ -383,6 +402,8 @@ private:
         else
             Log::Error("screenshot: {}", error);
     }
+
+    // [SECTION] Gamepads and vibration
 
     void OpenPad(int index) {
         if (!_padsUp || !SDL_IsGameController(index)) return;
@@ -426,6 +447,8 @@ private:
 };
 
 }  // namespace
+
+// [SECTION] Factory
 
 std::unique_ptr<AppBackend> CreateWindowBackend(std::string&) {
     return std::make_unique<SdlWindowBackend>();
