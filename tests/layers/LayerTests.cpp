@@ -2,9 +2,12 @@
 // every #include under engine/, src/ and sandbox/: an engine file includes its own folder or a
 // lower layer, never the game; the game includes the engine and itself; the sandbox includes
 // the engine and itself, never the game. SDL, the GL loader and Bullet are included only by
-// the engine folders that wrap them. A failure names the file, the line and the rule broken.
+// the engine folders that wrap them, and nothing under engine/ names the game. A failure names
+// the file, the line and the rule broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -183,5 +186,29 @@ TEST(Layers, EveryIncludeOfTheEngineTheGameAndTheSandboxKeepsToTheLayers) {
     std::string report;
     for (const std::string& f : failures)
         report += f + "\n";
+    EXPECT_TRUE(failures.empty()) << report;
+}
+
+TEST(Layers, NothingUnderTheEngineNamesTheGame) {
+    const fs::path root = BRAWNLANE_SOURCE_DIR;
+    std::vector<std::string> failures;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "engine")) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::transform(line.begin(), line.end(), line.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (line.find("brawnlane") != std::string::npos)
+                failures.push_back(fs::relative(entry.path(), root).generic_string() + ":" +
+                                   std::to_string(number));
+        }
+    }
+    EXPECT_GT(files, 100);
+    std::string report;
+    for (const std::string& f : failures)
+        report += f + ": names the game; programs tell the engine who they are (AppInfo)\n";
     EXPECT_TRUE(failures.empty()) << report;
 }

@@ -1,7 +1,8 @@
 // The window backend's hook into the Android bridge stand-in: vibration calls go to the
 // gamepads while the window lives, and the hook goes with the window. Typed text and editing
 // keys reach the focused input field, with SDL's text input on just while one has the focus;
-// the collider view starts as the command line says and F3 toggles it.
+// the collider view starts as the command line says and F3 toggles it. The window is titled
+// with the program's name, and a long offscreen run keeps its resident memory flat.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -45,6 +46,21 @@ TEST(WindowBackend, VibrationReachesTheWindowOnlyWhileItIsOpen) {
     backend.reset();
     EXPECT_NO_THROW(bridge.GetCurrentActivity()->Call("Vibrator", {300}));
     EXPECT_EQ(bridge.Calls.size(), 3u);
+}
+
+TEST(WindowBackend, TitleIsTheProgramsName) {
+    std::string error;
+    auto backend = CreateWindowBackend(error);
+    AppInfo info;
+    info.Name = "Demo program";
+    AppOptions options;
+    options.WindowWidth = 100;
+    options.WindowHeight = 100;
+    ASSERT_TRUE(backend->Init(info, options, error)) << error;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Demo program");
+    backend->Shutdown();
 }
 
 namespace {
