@@ -146,6 +146,7 @@ TEST(PlayerDataEntityTest, TextsThatAreNoRecordAreRefusedWithTheReason) {
         {R"({"BodySkinList":{"1":1}})", "BodySkinList"},
         {R"({"AdsSkinList":{"five":1}})", "AdsSkinList"},
         {R"({"AdsSkinList":{"5":true}})", "AdsSkinList"},
+        {R"({"Gold":1e3300})", "not JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
