@@ -181,8 +181,9 @@ bool DataManager::InitPlayerData() {
             data = std::move(*loaded);
             for (const std::string& note : repaired)
                 Log::Warning("玩家数据 {}", note);
-            if (!repaired.empty())
-                why = "repaired " + std::to_string(repaired.size()) + " member(s)";
+            if (!repaired.empty()) why = "修复了" + std::to_string(repaired.size()) + "项";
+        } else {
+            why = "无法读取，使用新的玩家数据：" + why;
         }
         if (!why.empty() && !BackupRecord(read.Value, why)) _pendingBackup.emplace(read.Value, why);
     }

@@ -393,3 +393,35 @@ TEST_F(StoreFaultFixture, GameKeepsPlayingWhileSavesFailAndSavesOnceTheyWorkAgai
         Engine::PlayerPrefs::SetStore(nullptr);
     }
 }
+
+TEST_F(StoreFaultFixture, RepairedRecordNeverReplacesItsOriginalBeforeTheBackupIsWritten) {
+    TempDir data;
+    const auto file = data.Path() / "prefs.sqlite3";
+    const std::string original = R"({"Name":"Ana","Gold":"900","Level":12})";
+    {
+        std::string error;
+        auto store = Engine::PreferenceStore::Open(file, error);
+        ASSERT_TRUE(store) << error;
+        store->SetString(kRecordKey, original);
+    }
+    SaveStoreOptions().Vfs = FaultVfs::kName;
+    FaultVfs::FailWrites() = true;  // from the start: the backup at loading fails
+    Engine::Log::Capture log;
+    std::string error;
+    ASSERT_TRUE(Boot(data.Path(), error)) << error;
+    EXPECT_TRUE(log.Contains("Brawnlane_PlayerDataBackup", Engine::LogLevel::Error));
+    EXPECT_EQ(Record().Level, 12);
+
+    // Only the backup fails now: the repaired record is not saved over the original either.
+    FaultVfs::FailWrites() = false;
+    FaultVfs::FailNextWrites() = 1;
+    Data().NextLevel();
+    EXPECT_TRUE(DataManager::IsSaveFailing());
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(kRecordKey), original);
+
+    // Once the store takes writes again, the backup goes first, then the record.
+    Data().NextLevel();
+    EXPECT_FALSE(DataManager::IsSaveFailing());
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("Brawnlane_PlayerDataBackup"), original);
+    EXPECT_NE(Engine::PlayerPrefs::GetString(kRecordKey).find("\"Level\":14,"), std::string::npos);
+}

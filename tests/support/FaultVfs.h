@@ -1,6 +1,7 @@
 // A SQLite file system layer for tests that passes everything to the default one and can be
 // told to fail reads (an I/O error) or writes (a full disk) of every file it opened, journals
-// included. Open a store through it with PreferenceStore::Options{.Vfs = FaultVfs::kName}.
+// included; or fail only the next few writes. Open a store through it with
+// PreferenceStore::Options{.Vfs = FaultVfs::kName}.
 #pragma once
 
 #include <sqlite3.h>
@@ -29,6 +30,7 @@ public:
         (void)registered;
         FailReads() = false;
         FailWrites() = false;
+        FailNextWrites() = 0;
     }
     static std::atomic<bool>& FailReads() {
         static std::atomic<bool> on{false};
@@ -37,6 +39,11 @@ public:
     static std::atomic<bool>& FailWrites() {
         static std::atomic<bool> on{false};
         return on;
+    }
+    /// Fails this many more writes (each call below SQLite), then lets them through.
+    static std::atomic<int>& FailNextWrites() {
+        static std::atomic<int> count{0};
+        return count;
     }
 
 private:
@@ -48,6 +55,12 @@ private:
     static sqlite3_vfs*& Base() {
         static sqlite3_vfs* base = nullptr;
         return base;
+    }
+    static bool TakeOneFailure() {
+        int left = FailNextWrites().load();
+        while (left > 0 && !FailNextWrites().compare_exchange_weak(left, left - 1))
+            ;
+        return left > 0;
     }
     static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->Real; }
 
@@ -71,7 +84,7 @@ private:
                 return Real(f)->pMethods->xRead(Real(f), buf, n, at);
             };
             m.xWrite = [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-                if (FailWrites()) return SQLITE_FULL;
+                if (FailWrites() || TakeOneFailure()) return SQLITE_FULL;
                 return Real(f)->pMethods->xWrite(Real(f), buf, n, at);
             };
             m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
