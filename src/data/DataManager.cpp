@@ -251,10 +251,11 @@ void DataManager::Update() {
 
 void DataManager::DrawSaveNotice() {
     if (_saveNoticeLeft <= 0) return;
-    // A strip below the top edge, over everything, until the time runs out.
+    // A strip below the top edge, over everything, until the time runs out; dark red reads
+    // on the sky, the track and the panels alike.
     const float width = static_cast<float>(Screen::GetWidth());
     ImmediateGui::Label({0, 24, width, 40}, GetSaveFailureNotice(), 26,
-                        Color{1.f, 0.85f, 0.3f, 1.f}, TextAnchor::MiddleCenter);
+                        Color{0.62f, 0.1f, 0.08f, 1.f}, TextAnchor::MiddleCenter);
 }
 
 PlayerDataEntity* DataManager::GetPlayerData() {
