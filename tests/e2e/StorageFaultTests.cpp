@@ -83,7 +83,7 @@ protected:
 
     /// Boots the game on the store in `dataDir`, as the program does; false with the reason.
     bool Boot(const std::filesystem::path& dataDir, std::string& error) {
-        Engine::AppOptions options;
+        LaunchOptions options;
         options.Headless = true;
         options.Seed = 99;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
@@ -266,7 +266,7 @@ TEST_F(StoreFaultFixture, ReadThatKeepsFailingIsTriedAgainThenRefusedWithNothing
     const std::string before = FileBytes(file);
     // The store opens; only the reads of the record fail.
     SaveStoreOptions().Vfs = FaultVfs::kName;
-    Engine::AppOptions options;
+    LaunchOptions options;
     options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
     options.DataDir = data.Path().string();
     std::string error;

@@ -29,10 +29,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
+#include "src/game/LaunchOptions.h"
 
 using namespace Brawnlane;
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Engine::Log::SetConsole(std::getenv("BRAWNLANE_TEST_LOG") != nullptr);
 
-    Engine::AppOptions options;
+    LaunchOptions options;
     options.Headless = true;
     options.Seed = seed;
     options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
