@@ -97,7 +97,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     record->Owner = &collider;
     record->Tr = &collider.GetTransform();
     record->Handle = collider.GetHandle();
-    record->Id = collider.GetInstanceId();
+    record->Id = ++_impl->JoinCount;
     collider._record = record.get();
     collider._world = this;
     _impl->MarkDirty(record.get());
@@ -125,7 +125,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     record->Owner = &body;
     record->Tr = &body.GetTransform();
     record->Handle = body.GetHandle();
-    record->Id = body.GetInstanceId();
+    record->Id = ++_impl->JoinCount;
     body._record = record.get();
     body._world = this;
     _impl->MarkDirty(record.get());

@@ -100,12 +100,14 @@ void PhysicsWorld::Impl::Gather() {
             ++it;
             continue;
         }
-        if (it->second.EnterDelivered) {
+        if (it->second.EnteredA || it->second.EnteredB) {
             PendingEvent e;
             e.Kind = EventKind::Exit;
             e.Key = it->first;
             e.A = it->second.A;
             e.B = it->second.B;
+            e.ToA = it->second.EnteredA;
+            e.ToB = it->second.EnteredB;
             Events.push_back(e);
         }
         it = Pairs.erase(it);
@@ -121,12 +123,10 @@ void PhysicsWorld::Impl::Dispatch() {
         if (slot.Done) continue;
         slot.Done = true;
         const PendingEvent e = slot;
-        if (e.Kind != EventKind::Exit) {
-            auto it = Pairs.find(e.Key);
-            if (it == Pairs.end()) continue;  // a party left during this dispatch
-            it->second.EnterDelivered = true;
-        }
-        Deliver(e.Kind, e.Key, e.A, e.B, Contacts.data() + e.ContactBegin, e.ContactCount);
+        if (e.Kind != EventKind::Exit && !Pairs.contains(e.Key))
+            continue;  // a party left during this dispatch
+        Deliver(e.Kind, e.Key, e.A, e.B, Contacts.data() + e.ContactBegin, e.ContactCount, e.ToA,
+                e.ToB);
     }
     Dispatching = false;
     Events.clear();
@@ -137,6 +137,7 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
     struct Exit {
         PairKey Key;
         Party A, B;
+        bool ToA, ToB;
     };
     ++LeaveCount;
     std::vector<Exit> exits;
@@ -145,7 +146,7 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
             PendingEvent& e = Events[i];
             if (e.Done || (e.A.Collider != r.Handle && e.B.Collider != r.Handle)) continue;
             e.Done = true;
-            if (e.Kind == EventKind::Exit) exits.push_back({e.Key, e.A, e.B});
+            if (e.Kind == EventKind::Exit) exits.push_back({e.Key, e.A, e.B, e.ToA, e.ToB});
         }
     for (auto it = Pairs.begin(); it != Pairs.end();) {
         const PairState& s = it->second;
@@ -153,18 +154,34 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
             ++it;
             continue;
         }
-        if (s.EnterDelivered) exits.push_back({it->first, s.A, s.B});
+        if (s.EnteredA || s.EnteredB)
+            exits.push_back({it->first, s.A, s.B, s.EnteredA, s.EnteredB});
         it = Pairs.erase(it);
     }
     for (const Exit& x : exits)
-        Deliver(EventKind::Exit, x.Key, x.A, x.B, nullptr, 0);
+        Deliver(EventKind::Exit, x.Key, x.A, x.B, nullptr, 0, x.ToA, x.ToB);
 }
 
 void PhysicsWorld::Impl::Deliver(EventKind kind, const PairKey& key, const Party& a, const Party& b,
-                                 const ContactPoint* contacts, std::size_t contactCount) {
+                                 const ContactPoint* contacts, std::size_t contactCount, bool toA,
+                                 bool toB) {
     const std::uint64_t leaves = LeaveCount;
-    DeliverTo(kind, key, a, b, contacts, contactCount, 1.0f, leaves);
-    DeliverTo(kind, key, b, a, contacts, contactCount, -1.0f, leaves);
+    if (kind == EventKind::Exit) {
+        if (toA) DeliverTo(kind, key, a, b, contacts, contactCount, 1.0f, leaves);
+        if (toB) DeliverTo(kind, key, b, a, contacts, contactCount, -1.0f, leaves);
+        return;
+    }
+    // A side counts as told before its handlers run: what they do may end the pair, and its
+    // exit then goes to this side but not to one that has not heard the enter yet.
+    for (const bool sideA : {true, false}) {
+        auto it = Pairs.find(key);
+        if (it == Pairs.end()) return;  // ended by the first side's handlers
+        (sideA ? it->second.EnteredA : it->second.EnteredB) = true;
+        if (sideA)
+            DeliverTo(kind, key, a, b, contacts, contactCount, 1.0f, leaves);
+        else
+            DeliverTo(kind, key, b, a, contacts, contactCount, -1.0f, leaves);
+    }
 }
 
 void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Party& self,

@@ -58,7 +58,8 @@ struct PairKeyHash {
 
 struct PairState {
     Party A, B;
-    bool EnterDelivered = false;
+    /// Which sides have been told of the enter: only they hear the exit.
+    bool EnteredA = false, EnteredB = false;
     std::uint64_t Step = 0;
 };
 
@@ -67,6 +68,8 @@ struct PendingEvent {
     bool Done = false;
     PairKey Key;
     Party A, B;
+    /// For an exit: the sides that heard the enter.
+    bool ToA = true, ToB = true;
     // Contacts of a collision, normals pointing toward A.
     std::uint32_t ContactBegin = 0, ContactCount = 0;
 };
@@ -95,6 +98,9 @@ struct PhysicsWorld::Impl {
     bool HasGarbage = false;
     std::uint64_t SettingsVersion = 0;
     std::uint64_t StepCount = 0;
+    /// Numbers colliders and bodies in the order they join: pair keys, the order of a pair's
+    /// sides and the write-back order never depend on what ran earlier in the process.
+    std::uint64_t JoinCount = 0;
 
     std::unordered_map<PhysicsDetail::PairKey, PhysicsDetail::PairState, PhysicsDetail::PairKeyHash>
         Pairs;
@@ -154,7 +160,8 @@ struct PhysicsWorld::Impl {
     void Leave(const PhysicsDetail::ColliderRecord& r);
     void Deliver(PhysicsDetail::EventKind kind, const PhysicsDetail::PairKey& key,
                  const PhysicsDetail::Party& a, const PhysicsDetail::Party& b,
-                 const ContactPoint* contacts, std::size_t contactCount);
+                 const ContactPoint* contacts, std::size_t contactCount, bool toA = true,
+                 bool toB = true);
     void DeliverTo(PhysicsDetail::EventKind kind, const PhysicsDetail::PairKey& key,
                    const PhysicsDetail::Party& self, const PhysicsDetail::Party& other,
                    const ContactPoint* contacts, std::size_t contactCount, float normalSign,
