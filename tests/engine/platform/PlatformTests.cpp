@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -160,6 +161,81 @@ TEST(CommandLine, FlagsAndUsageErrors) {
     EXPECT_EQ(parse({"--help"}, bad), 0);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+/// Every option as text, by name, so that a parse can be compared with the defaults.
+std::map<std::string, std::string> OptionFields(const AppOptions& o) {
+    return {{"Headless", std::to_string(o.Headless)},
+            {"Frames", std::to_string(o.Frames)},
+            {"Seed", o.Seed ? std::to_string(*o.Seed) : "none"},
+            {"AssetsDir", o.AssetsDir},
+            {"DataDir", o.DataDir},
+            {"Lang", o.Lang},
+            {"CheckAssets", std::to_string(o.CheckAssets)},
+            {"WindowWidth", std::to_string(o.WindowWidth)},
+            {"WindowHeight", std::to_string(o.WindowHeight)},
+            {"Fullscreen", std::to_string(o.Fullscreen)},
+            {"Screenshot", o.Screenshot},
+            {"Sandbox", std::to_string(o.Sandbox)},
+            {"Autoplay", std::to_string(o.Autoplay)},
+            {"Debug", std::to_string(o.Debug)},
+            {"DebugPhysics", std::to_string(o.DebugPhysics)},
+            {"Verbose", std::to_string(o.Verbose)}};
+}
+
+}  // namespace
+
+TEST(CommandLine, EveryFlagSetsItsOptionAndNothingElse) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::map<std::string, std::string> Changed;
+    };
+    const Case cases[] = {
+        {{"--headless"}, {{"Headless", "1"}}},
+        {{"--frames", "120"}, {{"Frames", "120"}}},
+        {{"--seed", "7"}, {{"Seed", "7"}}},
+        {{"--assets", "/a/b"}, {{"AssetsDir", "/a/b"}}},
+        {{"--data-dir", "/tmp/x"}, {{"DataDir", "/tmp/x"}}},
+        {{"--lang", "zh_CN"}, {{"Lang", "zh_CN"}}},
+        {{"--check-assets"}, {{"CheckAssets", "1"}}},
+        {{"--window", "720x1280"}, {{"WindowWidth", "720"}, {"WindowHeight", "1280"}}},
+        {{"--fullscreen"}, {{"Fullscreen", "1"}}},
+        {{"--screenshot", "/tmp/s.png"}, {{"Screenshot", "/tmp/s.png"}}},
+        {{"--sandbox"}, {{"Sandbox", "1"}}},
+        {{"--autoplay", "3"}, {{"Autoplay", "3"}}},
+        {{"--debug"}, {{"Debug", "1"}}},
+        {{"--debug-physics"}, {{"DebugPhysics", "1"}}},
+        {{"--verbose"}, {{"Verbose", "1"}}},
+    };
+    const auto defaults = OptionFields(AppOptions{});
+    std::string usage;
+    {
+        std::vector<std::string> args{"brawnlane", "--help"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        AppOptions o;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ParseCommandLine(int(argv.size()), argv.data(), o), 0);
+        usage = testing::internal::GetCapturedStdout();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        std::vector<std::string> args = c.Args;
+        args.insert(args.begin(), "brawnlane");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        AppOptions o;
+        ASSERT_EQ(ParseCommandLine(int(argv.size()), argv.data(), o), -1);
+        std::map<std::string, std::string> changed;
+        for (const auto& [name, value] : OptionFields(o))
+            if (value != defaults.at(name)) changed[name] = value;
+        EXPECT_EQ(changed, c.Changed);
+        EXPECT_NE(usage.find(c.Args.front()), std::string::npos) << "--help names it";
+    }
 }
 
 TEST(AndroidBridgeTest, DesktopActivityRecordsCallsAndReleasesHandles) {
