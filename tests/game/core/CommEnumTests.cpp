@@ -18,6 +18,7 @@
 #include "src/player/DiscState.h"
 #include "src/ui/ChangeType.h"
 #include "src/ui/UITipsManager.h"
+#include "tests/support/Guards.h"
 
 using namespace Brawnlane;
 using Engine::EnumName;
@@ -115,7 +116,8 @@ TEST(CommEnumTest, ValuesAndNamesAreTheDataFormat) {
 }
 
 TEST(CommEnumTest, ShippedProjectSettingsMatchTagsAndLayers) {
-    Engine::AssetDatabase::SetRoot(BRAWNLANE_SOURCE_DIR "/assets");
+    TestSupport::AssetRootGuard root(TestSupport::ShippedAssets());
+    TestSupport::ProjectSettingsGuard restored;
     Engine::LoadErrors errors;
     ASSERT_TRUE(Engine::LoadProjectSettings(errors));
     const auto& settings = Engine::ProjectSettings::Get();
@@ -136,5 +138,4 @@ TEST(CommEnumTest, ShippedProjectSettingsMatchTagsAndLayers) {
     EXPECT_FALSE(settings.LayersCollide(GameLayer::Broken, GameLayer::Player));
     EXPECT_TRUE(settings.LayersCollide(GameLayer::KnockWall, GameLayer::Player));
     EXPECT_TRUE(settings.LayersCollide(GameLayer::Broken, 0));
-    Engine::ProjectSettings::Get().Reset();
 }

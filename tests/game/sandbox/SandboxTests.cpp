@@ -88,7 +88,7 @@ TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
 
 TEST(Sandbox, CommandLineWritesAScreenshotWithoutADisplay) {
     TestSupport::TempDir dir;
-    setenv("XDG_STATE_HOME", dir.Path().c_str(), 1);
+    TestSupport::EnvVar state("XDG_STATE_HOME", dir.Path().c_str());
     const std::string shot = (dir.Path() / "sandbox.png").string();
     std::string args[] = {"brawnlane", "--sandbox", "--frames", "30", "--screenshot", shot};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
