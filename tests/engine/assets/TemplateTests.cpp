@@ -94,6 +94,7 @@ protected:
         return errors;
     }
     TestSupport::TempAssets assets;
+    TestSupport::ProjectSettingsGuard settings;
     Scene scene;
 };
 
