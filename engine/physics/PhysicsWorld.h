@@ -15,8 +15,8 @@
 // Events go to components that are enabled on active objects. A side hears an exit only when it
 // has heard the enter: when the first side's enter handler ends the pair, the second side hears
 // neither. Of a pair's two sides, the collider that joined the world first (was enabled on an
-// active object first) hears each event first; that order does not depend on what ran earlier
-// in the process, but game code and tests do not rely on it beyond this rule.
+// active object first) hears each event first, whatever ran earlier in the process; the tests
+// pin that order, game code does not depend on it.
 #pragma once
 
 #include <cstdint>
