@@ -16,7 +16,7 @@
 // has heard the enter: when the first side's enter handler ends the pair, the second side hears
 // neither. Of a pair's two sides, the collider that joined the world first (was enabled on an
 // active object first) hears each event first, whatever ran earlier in the process; the tests
-// pin that order, game code does not depend on it.
+// pin that order, but game rules must not depend on which side hears first.
 #pragma once
 
 #include <cstdint>
