@@ -3,6 +3,8 @@
 // through gtest), fixed random seed. A test that leaves process-wide state changed (environment,
 // language, project settings, asset root, queued main-thread actions) makes the program fail,
 // naming the test and what it left behind: restore such state with a fixture or a guard.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -80,8 +82,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("SDL_VIDEODRIVER") || !std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Started again with the drivers in its environment from the first instruction on, the
+        // program runs exactly as under `./test`: a changed environment in a running process
+        // trips the leak checker over the GL driver's thread-local storage.
+        execv("/proc/self/exe", argv);
+    }
     testing::InitGoogleTest(&argc, argv);
     Engine::Log::SetConsole(std::getenv("BRAWNLANE_TEST_LOG") != nullptr);
     Engine::Random::InitState(12345);

@@ -313,8 +313,10 @@ TEST_F(DispatchRuleTest, ExitsGoOnlyToSidesThatHeardTheEnter) {
                 EXPECT_EQ(JournalFault(otherJournal, c.OtherSurvives), "")
                     << ::testing::PrintToString(otherJournal);
                 // Told second, the other never hears of a pair ended before its turn.
-                if (actorFirst) EXPECT_TRUE(otherJournal.empty());
-                if (!actorFirst)
+                if (actorFirst) {
+                    EXPECT_EQ(otherJournal, std::vector<std::string>{});
+                } else {
                     EXPECT_EQ(otherJournal.empty() ? "" : otherJournal.front(), "Enter");
+                }
             }
 }
