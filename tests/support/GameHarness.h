@@ -15,13 +15,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
@@ -80,7 +80,7 @@ class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Engine::AppOptions options = DefaultOptions())
+                         Brawnlane::LaunchOptions options = DefaultOptions())
         : _boot(std::move(options)) {
         _boot.OpenStore(_dataDir.Path());
         for (const auto& [key, text] : stored)
@@ -90,10 +90,10 @@ public:
     }
     ~GameHarness() { _scene.reset(); }
 
-    static Engine::AppOptions DefaultOptions() { return TestBoot::DefaultOptions(); }
+    static Brawnlane::LaunchOptions DefaultOptions() { return TestBoot::DefaultOptions(); }
     /// The default options with --debug.
-    static Engine::AppOptions DebugOptions() {
-        Engine::AppOptions o = DefaultOptions();
+    static Brawnlane::LaunchOptions DebugOptions() {
+        Brawnlane::LaunchOptions o = DefaultOptions();
         o.Debug = true;
         return o;
     }

@@ -1,7 +1,7 @@
 // The one way game tests boot the game: the start-up code the executable runs (PrepareGame,
 // then a save store and the game scene) on the source tree's assets, with a fixed seed. What
 // start-up changes for the whole process comes back when the boot ends: the asset root and its
-// cache, the project settings, the language, the debug flag, the random seed, and a store
+// cache, the project settings, the language, the launch options, the random seed, and a store
 // that no longer holds a file of the test open.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/game/LaunchOptions.h"
@@ -24,8 +23,8 @@ namespace TestSupport {
 class TestBoot {
 public:
     /// Headless, seed 1234, the shipped assets.
-    static Engine::AppOptions DefaultOptions() {
-        Engine::AppOptions o;
+    static Brawnlane::LaunchOptions DefaultOptions() {
+        Brawnlane::LaunchOptions o;
         o.Headless = true;
         o.Seed = 1234;
         o.AssetsDir = ShippedAssets().string();
@@ -33,7 +32,7 @@ public:
     }
 
     /// Runs PrepareGame; throws with the reason when it fails.
-    explicit TestBoot(Engine::AppOptions options = DefaultOptions())
+    explicit TestBoot(Brawnlane::LaunchOptions options = DefaultOptions())
         : _options(std::move(options)) {
         std::string error;
         if (!Brawnlane::PrepareGame(_options, error))
@@ -41,13 +40,13 @@ public:
     }
     ~TestBoot() {
         UseMemoryStore();
-        Brawnlane::LaunchOptions::SetDebug(false);
+        Brawnlane::LaunchOptions::Set({});
         Engine::Random::InitState(12345);  // the seed every test program starts with
     }
     TestBoot(const TestBoot&) = delete;
     TestBoot& operator=(const TestBoot&) = delete;
 
-    const Engine::AppOptions& Options() const { return _options; }
+    const Brawnlane::LaunchOptions& Options() const { return _options; }
 
     /// The save store in `dataDir`, as the game opens it.
     void OpenStore(const std::filesystem::path& dataDir) {
@@ -79,7 +78,7 @@ private:
     AssetRootGuard _root;
     ProjectSettingsGuard _settings;
     LanguageGuard _language;
-    Engine::AppOptions _options;
+    Brawnlane::LaunchOptions _options;
 };
 
 }  // namespace TestSupport

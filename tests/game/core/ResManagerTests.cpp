@@ -8,9 +8,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "src/core/GOPoolManager.h"
 #include "src/core/ResManager.h"
+#include "src/game/LaunchOptions.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -22,7 +23,7 @@ namespace {
 class ResManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppOptions options = TestSupport::TestBoot::DefaultOptions();
+        Brawnlane::LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
         options.Seed = 7;
         boot = std::make_unique<TestSupport::TestBoot>(options);
         scene = TestSupport::TestBoot::BuildScene();

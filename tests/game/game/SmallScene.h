@@ -11,11 +11,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TestBoot.h"
@@ -25,7 +25,7 @@ namespace TestSupport {
 class SmallSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppOptions options = TestBoot::DefaultOptions();
+        Brawnlane::LaunchOptions options = TestBoot::DefaultOptions();
         options.Seed = 7;
         boot = std::make_unique<TestBoot>(options);
         TestBoot::UseMemoryStore();
