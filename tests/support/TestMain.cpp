@@ -3,8 +3,6 @@
 // through gtest), fixed random seed. A test that leaves process-wide state changed (environment,
 // language, project settings, asset root, queued main-thread actions) makes the program fail,
 // naming the test and what it left behind: restore such state with a fixture or a guard.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,15 +79,17 @@ private:
 
 }  // namespace
 
+// Under AddressSanitizer (GCC 12, glibc 2.36) the leak check at exit walks the thread-local
+// storage of libraries loaded at run time and, depending on the program's layout, reads a
+// garbage entry of the GL driver's and crashes. Not following those calls keeps the leak check
+// and every other check.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
-    if (!std::getenv("SDL_VIDEODRIVER") || !std::getenv("SDL_AUDIODRIVER")) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        // Started again with the drivers in its environment from the first instruction on, the
-        // program runs exactly as under `./test`: a changed environment in a running process
-        // trips the leak checker over the GL driver's thread-local storage.
-        execv("/proc/self/exe", argv);
-    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     Engine::Log::SetConsole(std::getenv("BRAWNLANE_TEST_LOG") != nullptr);
     Engine::Random::InitState(12345);
