@@ -15,7 +15,8 @@ struct AppOptions {
     std::string DataDir;                ///< --data-dir DIR: where the save store lives
     std::string Lang;                   ///< --lang LOCALE: overrides the system language
     bool CheckAssets = false;           ///< --check-assets: load every asset, print errors, exit
-    int WindowWidth = 540;              ///< --window WxH
+    std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
+    int WindowWidth = 540;     ///< --window WxH
     int WindowHeight = 960;
     bool Fullscreen = false;    ///< --fullscreen
     std::string Screenshot;     ///< --screenshot FILE: PNG of the last frame (with --frames)

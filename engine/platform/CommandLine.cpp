@@ -36,6 +36,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
                    "Folder of the save store (default: $XDG_DATA_HOME/brawnlane)");
     cli.add_option("--lang", o.Lang, "Language, e.g. zh_CN or en (default: the system's)");
     cli.add_flag("--check-assets", o.CheckAssets, "Load every asset, print every error and exit");
+    cli.add_option("--export-sounds", o.ExportSounds,
+                   "Write each of the game's sounds as a WAV file into DIR, list them and exit");
     std::string window;
     cli.add_option("--window", window, "Window size WxH (default 540x960)")
         ->check([](const std::string& s) -> std::string {
