@@ -1,7 +1,7 @@
 // The game scene drawn under the offscreen driver, checked by its pixels: the normal look with
-// the scenery beside the track, the dash look half a second after it was asked for (the
-// backdrop in its colour, no scenery), and the fogged track meeting the backdrop at the horizon
-// without a band. Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
+// the scenery beside the track, the dash and finish looks half a second after they were asked
+// for (the backdrop in their colour, no scenery), and the fogged track meeting the backdrop at the
+// horizon without a band. Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSettings.h"
 #include "src/GameBoot.h"
+#include "src/data/DataManager.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -52,6 +53,9 @@ protected:
     }
 
     static CameraManager* camera() { return CameraManager::Instance(); }
+    static const BgColorStruct& DataManagerColours() {
+        return DataManager::Instance()->GameDataCfg->bgColorStruct;
+    }
     Engine::Camera& Cam() { return *camera()->MainCamera; }
     /// The screen row of the track's centre line `ahead` units in front of the camera.
     int RowAhead(float ahead) {
@@ -83,35 +87,43 @@ TEST_F(CameraLooks, NormalLookShowsSceneryBesideTheTrack) {
     EXPECT_GT(SideStripPixelsUnlike(img, Cam().BackgroundColor), strip / 2);
 }
 
-TEST_F(CameraLooks, HalfASecondIntoTheDashLookOnlyTheBackdropSurroundsTheTrack) {
-    const Color attack = camera()->MainCamera->BackgroundColor;  // the normal colour for now
-    camera()->ChangeCameraBGState(CameraBGState::Attack);
-    PixelImage img;
-    for (int i = 0; i < 31; ++i)
-        img = Frame();
-    Keep(img, "look_attack.png");
-    const Color& target = Cam().BackgroundColor;
-    ASSERT_NE(target, attack);
-    for (auto [x, y] : {std::pair{0, img.GetHeight() - 1},
-                        {img.GetWidth() - 1, img.GetHeight() - 1},
-                        {img.GetWidth() / 2, img.GetHeight() - 2}})
-        EXPECT_TRUE(Near(img.At(x, y), target, 2)) << "backdrop at " << x << "," << y;
-    EXPECT_EQ(SideStripPixelsUnlike(img, target), 0) << "scenery drawn beside the track";
+TEST_F(CameraLooks, HalfASecondIntoTheDashAndFinishLooksOnlyTheBackdropSurroundsTheTrack) {
+    const BgColorStruct& colours = DataManagerColours();
+    const std::pair<CameraBGState, Color> looks[] = {
+        {CameraBGState::Attack, colours.AttackColor},
+        {CameraBGState::Diamond, colours.DiamondColor},
+    };
+    for (const auto& [state, colour] : looks) {
+        const std::string name(Engine::EnumName(state));
+        SCOPED_TRACE(name);
+        camera()->ChangeCameraBGState(state);
+        PixelImage img;
+        for (int i = 0; i < 31; ++i)
+            img = Frame();
+        Keep(img, ("look_" + name + ".png").c_str());
+        const Color target = Cam().BackgroundColor;
+        ASSERT_EQ(target, colour);
+        for (auto [x, y] : {std::pair{0, img.GetHeight() - 1},
+                            {img.GetWidth() - 1, img.GetHeight() - 1},
+                            {img.GetWidth() / 2, img.GetHeight() - 2}})
+            EXPECT_TRUE(Near(img.At(x, y), target, 2)) << "backdrop at " << x << "," << y;
+        EXPECT_EQ(SideStripPixelsUnlike(img, target), 0) << "scenery drawn beside the track";
 
-    // From the top down to where the track is past the fog's end everything is fog or backdrop,
-    // one colour; below it the track comes out of the fog row by row, without the jump that a
-    // piece cut off before the fog hides it would leave (a row there spans a unit or two, so
-    // the fog itself changes a row by up to about 20).
-    const int x = img.GetWidth() / 2;
-    const int far = RowAhead(82), near = RowAhead(55);
-    ASSERT_GT(far, near);
-    for (int y = img.GetHeight() - 1; y >= far; --y)
-        ASSERT_TRUE(Near(img.At(x, y), target, 2)) << "row " << y;
-    for (int y = far; y > near; --y) {
-        const auto a = img.At(x, y), b = img.At(x, y - 1);
-        EXPECT_LE(std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) +
-                      std::abs(int(a.b) - int(b.b)),
-                  40)
-            << "a band between rows " << y << " and " << y - 1;
+        // From the top down to where the track is past the fog's end everything is fog or
+        // backdrop, one colour; below it the track comes out of the fog row by row, without the
+        // jump that a piece cut off before the fog hides it would leave (a row there spans a
+        // unit or two, so the fog itself changes a row by up to about 20).
+        const int x = img.GetWidth() / 2;
+        const int far = RowAhead(82), near = RowAhead(55);
+        ASSERT_GT(far, near);
+        for (int y = img.GetHeight() - 1; y >= far; --y)
+            ASSERT_TRUE(Near(img.At(x, y), target, 2)) << "row " << y;
+        for (int y = far; y > near; --y) {
+            const auto a = img.At(x, y), b = img.At(x, y - 1);
+            EXPECT_LE(std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) +
+                          std::abs(int(a.b) - int(b.b)),
+                      40)
+                << "a band between rows " << y << " and " << y - 1;
+        }
     }
 }
