@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,35 +132,38 @@ TEST_F(AudioManagerTest, SoundSettingSwitchesAllEightSourcesAndHoldsAfterARestar
 }
 
 TEST_F(AudioManagerTest, PlaysRestartTheirSoundButTheThrowPlaysOut) {
+    AudioManager& a = *audio;
     struct Case {
-        void (AudioManager::*Play)();
-        Engine::Ref<AudioSource> AudioManager::*Source;
+        std::function<void()> Play;
+        AudioSource* Source;
         bool Restarts;
     };
     const Case cases[] = {
-        {&AudioManager::PlayBtnAudio, &AudioManager::BtnAudio, true},
-        {&AudioManager::PlayCrashBarrierWallAudio, &AudioManager::CrashBarrierWallAudio, true},
-        {&AudioManager::PickupDiamondAudioAudio, &AudioManager::PickupDiamondAudio, true},
-        {&AudioManager::PlayPickupDiscAudio, &AudioManager::PickupDiscAudio, true},
-        {&AudioManager::PlayMagnetFloorAudio, &AudioManager::MagnetFloorAudio, true},
-        {&AudioManager::PlayAttackAudio, &AudioManager::AttackAudio, true},
-        {&AudioManager::PlayBrickWallAudio, &AudioManager::BrickWallAudio, true},
-        {&AudioManager::PlayThrowAudio, &AudioManager::ThrowAudio, false},
+        {[&] { a.PlayBtnAudio(); }, a.BtnAudio.Get(), true},
+        {[&] { a.PlayCrashBarrierWallAudio(); }, a.CrashBarrierWallAudio.Get(), true},
+        {[&] { a.PickupDiamondAudioAudio(); }, a.PickupDiamondAudio.Get(), true},
+        {[&] { a.PlayPickupDiscAudio(); }, a.PickupDiscAudio.Get(), true},
+        {[&] { a.PlayMagnetFloorAudio(); }, a.MagnetFloorAudio.Get(), true},
+        {[&] { a.PlayAttackAudio(); }, a.AttackAudio.Get(), true},
+        {[&] { a.PlayBrickWallAudio(); }, a.BrickWallAudio.Get(), true},
+        {[&] { a.PlayThrowAudio(); }, a.ThrowAudio.Get(), false},
     };
     for (const Case& c : cases) {
-        AudioSource& source = *(audio->*c.Source);
+        ASSERT_NE(c.Source, nullptr);
+        AudioSource& source = *c.Source;
         SCOPED_TRACE(source.GetGameObject().GetName());
-        (audio->*c.Play)();
+        c.Play();
         ASSERT_TRUE(source.IsPlaying());
         game.GetScene().RunFrames(2, 0.02);
         const float played = source.GetTime();
         ASSERT_GT(played, 0.03f);
-        (audio->*c.Play)();
+        c.Play();
         EXPECT_TRUE(source.IsPlaying());
-        if (c.Restarts)
+        if (c.Restarts) {
             EXPECT_LT(source.GetTime(), 0.005f);
-        else
+        } else {
             EXPECT_FLOAT_EQ(source.GetTime(), played);
+        }
         source.Stop();
     }
 }
@@ -196,9 +200,13 @@ TEST_F(AudioManagerTest, ClipsAreShortCleanBalancedAndUnlikeEachOther) {
         return 0.0f;
     };
     for (const Row& r : rows) {
-        if (std::string(r.Name) != "BtnAudio") EXPECT_GT(r.F.Peak, peakOf("BtnAudio")) << r.Name;
-        if (std::string(r.Name) != "CrashBarrierWallAudio")
-            EXPECT_LT(r.F.Peak, peakOf("CrashBarrierWallAudio")) << r.Name;
+        const std::string name = r.Name;
+        if (name != "BtnAudio") {
+            EXPECT_GT(r.F.Peak, peakOf("BtnAudio")) << name << " is quieter than a button";
+        }
+        if (name != "CrashBarrierWallAudio") {
+            EXPECT_LT(r.F.Peak, peakOf("CrashBarrierWallAudio")) << name << " outdoes the crash";
+        }
     }
 }
 

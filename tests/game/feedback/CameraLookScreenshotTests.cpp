@@ -64,8 +64,9 @@ protected:
     }
     void Keep(const PixelImage& img, const char* name) {
         std::string error;
-        if (const char* dir = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS"))
+        if (const char* dir = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
             EXPECT_TRUE(img.WritePng((std::filesystem::path(dir) / name).string(), error)) << error;
+        }
     }
     /// Pixels of the strip along the left edge (a twelfth of the width, left of the track's
     /// nearest end) unlike `backdrop`.
