@@ -1,5 +1,6 @@
 // Audio: the synthesiser's waveforms, pitch and envelope; clip assets; and audio sources on
-// SDL's dummy driver (really mixed) and on the silent stand-in (the same timeline).
+// SDL's dummy driver (really mixed, restarts without a click) and on the silent stand-in (the
+// same timeline).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -199,6 +200,32 @@ TEST_F(SourceOnDummyDevice, PlaysAndRestartsFromTheBeginning) {
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->GetTime(), 0);
+}
+
+TEST_F(SourceOnDummyDevice, RestartFadesTheCutVoiceInsteadOfJumping) {
+    // A loud 1 kHz tone: cut at full level without a fade, the mix would jump by up to 0.8.
+    SynthDesc d;
+    SynthVoice v = Tone(Waveform::Sine, 1000);
+    v.Volume = 0.8f;
+    d.Voices = {v};
+    source->Clip = SoundSynth::Make(d);
+    float own = 0;
+    const auto& s = source->Clip->GetSamples();
+    for (std::size_t i = 1; i < s.size(); ++i)
+        own = std::max(own, std::abs(s[i] - s[i - 1]));
+
+    mixer->StartCapture(2);
+    source->Play();
+    ASSERT_TRUE(PlayedFor(0.05f));
+    source->Play();
+    ASSERT_TRUE(PlayedFor(0.05f));
+    const std::vector<float> mixed = mixer->StopCapture();
+    ASSERT_GT(mixed.size(), std::size_t(44100 / 10));
+    float step = 0;
+    for (std::size_t i = 1; i < mixed.size(); ++i)
+        step = std::max(step, std::abs(mixed[i] - mixed[i - 1]));
+    EXPECT_GT(step, 0.5f * own) << "the tone was mixed";
+    EXPECT_LE(step, own + 2e-4f);
 }
 
 TEST_F(SourceOnDummyDevice, DisabledSourceIsSilentAndDisablingStopsIt) {
