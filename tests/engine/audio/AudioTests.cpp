@@ -99,6 +99,20 @@ TEST(SoundSynth, PitchSweepsJumpsAndNoiseFills) {
     const std::vector<float> n = SoundSynth::RenderVoice(noise, rate, 7);
     EXPECT_GT(Peak(n, rate / 50, rate / 4), 0.3f);
     EXPECT_EQ(n, SoundSynth::RenderVoice(noise, rate, 7)) << "the same seed, the same sound";
+
+    // A low-pass sweep opening over white noise: dull at the start, bright at the end.
+    SynthVoice whoosh = Tone(Waveform::Noise, 20000);
+    whoosh.LowPass = 200;
+    whoosh.LowPassEnd = 8000;
+    const std::vector<float> w = SoundSynth::RenderVoice(whoosh, rate, 3);
+    auto crossings = [&](std::size_t from, std::size_t to) {
+        int c = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            c += (w[i - 1] < 0) != (w[i] < 0);
+        return c;
+    };
+    EXPECT_GT(crossings(w.size() - rate / 10, w.size() - rate / 20),
+              2 * crossings(rate / 50, rate / 50 + rate / 20));
 }
 
 TEST(SoundSynth, VoicesMixAtTheirDelaysAndBadParametersAreNamed) {
@@ -128,6 +142,7 @@ TEST(SoundSynth, VoicesMixAtTheirDelaysAndBadParametersAreNamed) {
         {[](SynthDesc& x) { x.Voices[0].Release = -1; }, "Release must not be negative"},
         {[](SynthDesc& x) { x.Voices[0].Hold = 20; }, "ends after 10 s"},
         {[](SynthDesc& x) { x.SampleRate = 100; }, "SampleRate"},
+        {[](SynthDesc& x) { x.Voices[0].LowPassEnd = 500; }, "LowPassEnd needs a LowPass"},
     };
     for (const Case& c : cases) {
         SynthDesc bad = d;
