@@ -13,11 +13,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
+#include "sandbox/Sandbox.h"
 #include "src/GameBoot.h"
-#include "src/sandbox/Sandbox.h"
+#include "src/game/LaunchOptions.h"
 
 using namespace Engine;
 using BenchSupport::AsFrames;
@@ -36,7 +37,7 @@ void BM_SandboxFrame(benchmark::State& state) {
     BenchWindow& w = BenchWindow::Get();
     w.UseScene(1, [](Scene& scene) {
         std::string error;
-        if (!Brawnlane::BuildSandbox(scene, error)) {
+        if (!Sandbox::BuildSandbox(scene, error)) {
             Log::Error("{}", error);
             std::exit(1);
         }
@@ -49,7 +50,7 @@ void BM_SandboxFrame(benchmark::State& state) {
 void BM_GameFrame(benchmark::State& state) {
     BenchWindow& w = BenchWindow::Get();
     w.UseScene(2, [](Scene& scene) {
-        AppOptions options;
+        Brawnlane::LaunchOptions options;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         options.Seed = 1;
         std::string error;

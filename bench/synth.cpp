@@ -10,7 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 
 namespace {
 

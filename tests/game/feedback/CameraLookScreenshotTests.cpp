@@ -10,13 +10,13 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/ProjectSettings.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSettings.h"
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace Brawnlane;
@@ -31,7 +31,7 @@ class CameraLooks : public TestSupport::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        Engine::AppOptions options;
+        LaunchOptions options;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         options.Seed = 5;
         options.Debug = true;

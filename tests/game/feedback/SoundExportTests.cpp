@@ -9,9 +9,9 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/ProjectSettings.h"
-#include "engine/platform/AppOptions.h"
 #include "src/GameBoot.h"
 #include "src/feedback/SoundExport.h"
+#include "src/game/LaunchOptions.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -21,7 +21,7 @@ namespace {
 class SoundExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppOptions options;
+        LaunchOptions options;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         std::string error;
         ASSERT_TRUE(PrepareGame(options, error)) << error;
