@@ -24,6 +24,7 @@
 #include "engine/platform/EngineTypeRegistration.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/PlayerSkinCfgData.h"
+#include "tests/support/Guards.h"
 
 using namespace Engine;
 
@@ -35,11 +36,10 @@ constexpr const char* kSpine1 = "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1
 class RunnerModel : public ::testing::Test {
 protected:
     RunnerModel() {
-        AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
         RegisterEngineTypes();
         Brawnlane::RegisterGameTypes();
     }
-    ~RunnerModel() override { AssetDatabase::ClearCache(); }
+    TestSupport::AssetRootGuard root{TestSupport::ShippedAssets()};
 
     std::vector<TemplateRef> Skins() {
         LoadErrors errors;
