@@ -72,6 +72,9 @@ public:
     /// Angular damping per second; default 0.05.
     float GetAngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float drag);
+    /// Drawn at the blend of its last two step poses (StepInterpolation); default off.
+    bool GetInterpolate() const { return _interpolate; }
+    void SetInterpolate(bool interpolate);
 
     /// Metres per second, world space.
     Vector3 GetVelocity() const;
@@ -113,6 +116,7 @@ private:
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _drag = 0;
     float _angularDrag = 0.05f;
+    bool _interpolate = false;
 
     PhysicsWorld* _world = nullptr;
     PhysicsDetail::BodyRecord* _record = nullptr;

@@ -25,6 +25,10 @@ void AudioManager::OnDestroy() {
     SceneInstance<AudioManager>::Clear(this);
 }
 
+void AudioManager::PlayThrowAudio() {
+    ++_throwAudioCount;
+}
+
 void AudioManager::UpdateAudioOpenState() {
     const PlayerDataEntity* record = DataManager::GetPlayerData();
     _isAudioOpen = !record || record->IsAudio;

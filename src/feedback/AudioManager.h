@@ -20,9 +20,13 @@ public:
     void UpdateAudioOpenState();
     /// The setting last applied.
     bool IsAudioOpen() const { return _isAudioOpen; }
+    /// The throw at the dash's start. For now counted, until the sounds exist.
+    void PlayThrowAudio();
+    int GetThrowAudioCount() const { return _throwAudioCount; }
 
 private:
     bool _isAudioOpen = true;
+    int _throwAudioCount = 0;
 };
 
 }  // namespace Brawnlane

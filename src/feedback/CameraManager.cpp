@@ -1,5 +1,8 @@
 #include "src/feedback/CameraManager.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
 #include "src/core/SceneInstance.h"
 
 namespace Brawnlane {
@@ -21,6 +24,22 @@ void CameraManager::Awake() {
 
 void CameraManager::OnDestroy() {
     SceneInstance<CameraManager>::Clear(this);
+}
+
+void CameraManager::FixedUpdate() {
+    const Transform* target = TargetTrans.Get();
+    if (!target) return;
+    Transform& self = GetTransform();
+    const Vector3 goal = target->GetPosition() + PlayerViewInfo.position;
+    const float t = std::min(Damping * Time::DeltaTime(), 1.0f);
+    // Forward at once, so a steady run keeps the same distance; sideways and up smoothly.
+    Vector3 p = Math::Lerp(self.GetPosition(), goal, t);
+    p.z = goal.z;
+    self.SetPosition(p);
+}
+
+void CameraManager::ChangeCameraBGState(CameraBGState cameraBgState) {
+    _cameraBgState = cameraBgState;
 }
 
 void CameraManager::ImmediateLookAt() {

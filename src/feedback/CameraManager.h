@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "src/core/CommEnum.h"
 
 namespace Brawnlane {
 
@@ -41,8 +42,17 @@ public:
     /// Jumps to the view of the target at once: its position plus the offset, the view's
     /// angles. Nothing without a target.
     void ImmediateLookAt();
+    /// Keeps to the target's view, closing in at Damping per second; moved in fixed steps
+    /// with the runner's body, so both are drawn between the same two steps.
+    void FixedUpdate() override;
+    /// Switches the background look. For now the state is kept, until the looks exist.
+    void ChangeCameraBGState(CameraBGState cameraBgState);
+    CameraBGState GetCameraBGState() const { return _cameraBgState; }
 
     static void Reflect(Engine::TypeBuilder<CameraManager>& t);
+
+private:
+    CameraBGState _cameraBgState = CameraBGState::Normal;
 };
 
 }  // namespace Brawnlane

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "src/core/CommEnum.h"
 #include "src/feedback/AudioManager.h"
 #include "src/player/PlayerController.h"
@@ -166,7 +167,11 @@ TEST_F(ProgressionTest, VideosUnlockABodySkinOnTheThirdAndOnlyThenSave) {
         << Stored();
     ASSERT_TRUE(game.Game().PlayerCtrl->BipTrans);
     EXPECT_EQ(game.Game().PlayerCtrl->BipTrans->GetName(), "BodySkin5");
-    EXPECT_EQ(game.Game().PlayerCtrl->GetTransform().GetChildCount(), 1u);
+    int models = 0;  // the old model is gone, the new one took its place
+    const Engine::Transform& runner = game.Game().PlayerCtrl->GetTransform();
+    for (std::size_t i = 0; i < runner.GetChildCount(); ++i)
+        models += runner.GetChild(i)->GetGameObject().GetComponent<Engine::Animator>() ? 1 : 0;
+    EXPECT_EQ(models, 1);
 }
 
 TEST_F(ProgressionTest, WearingTheWornBodySkinSavesNothing) {
