@@ -253,14 +253,19 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
     _record->HasMoveRotation = true;
 }
 
+bool Rigidbody::PoseIsSimulated() const {
+    // A transform written by code since the last step is where the body starts the next one.
+    return _record && _record->InWorld && GetTransform().GetVersion() == _record->Version;
+}
+
 Vector3 Rigidbody::GetPosition() const {
-    if (_record && _record->InWorld)
+    if (PoseIsSimulated())
         return PhysicsDetail::FromBt(_record->Body->getWorldTransform().getOrigin());
     return GetTransform().GetPosition();
 }
 
 Quaternion Rigidbody::GetRotation() const {
-    if (_record && _record->InWorld)
+    if (PoseIsSimulated())
         return PhysicsDetail::FromBt(_record->Body->getWorldTransform().getRotation());
     return GetTransform().GetRotation();
 }

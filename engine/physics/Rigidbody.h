@@ -93,7 +93,8 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    /// The simulated pose (the transform's until the body has joined the world).
+    /// The simulated pose (the transform's until the body has joined the world, and once code
+    /// has written the transform, which the next step starts from).
     Vector3 GetPosition() const;
     Quaternion GetRotation() const;
     /// True when the simulation has put the body to rest.
@@ -109,6 +110,7 @@ public:
 private:
     friend class PhysicsWorld;
     void ConfigChanged();
+    bool PoseIsSimulated() const;
 
     float _mass = 1;
     bool _useGravity = true;

@@ -221,8 +221,9 @@ void PlayerController::UpdateDrag() {
         _moveX = dx;
     else if (std::abs(_moveX) < 0.05f)
         _moveX = 0;
-    else
-        _moveX += Time::DeltaTime() * (_moveX > 0 ? -50.0f : 50.0f);
+    else  // toward zero at 50 per second, never past it (that would steer back and forth)
+        _moveX = _moveX > 0 ? std::max(_moveX - Time::DeltaTime() * 50.0f, 0.0f)
+                            : std::min(_moveX + Time::DeltaTime() * 50.0f, 0.0f);
 }
 
 void PlayerController::UpdateLevelling() {

@@ -128,8 +128,12 @@ public:
 
     static void Reflect(Engine::TypeBuilder<PlayerController>& t);
 
-private:
+    /// Sets the animation (nothing if it is the present one): the dash trail hides and, on
+    /// the ground, the barbell settles onto the hand again. The states play theirs; the roll
+    /// through a broken brick wall is played from outside them.
     void PlayAnim(PlayerAnimState playerAnimState);
+
+private:
     void EnterState(PlayerState playerState);
     void UpdateDrag();
     void UpdateLevelling();
