@@ -12,6 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "src/core/EventUtil.h"
+#include "src/core/GameLayer.h"
 #include "src/core/GameTag.h"
 #include "src/core/ResManager.h"
 #include "src/data/DataManager.h"
@@ -87,6 +88,8 @@ void PlayerController::Awake() {
     _skinnedMesh = GetComponentInChildren<SkinnedMeshRenderer>(true);
     if (GameObject* magnet = MagnetRangeGO.Get()) magnet->SetActive(false);
     _isGround = true;
+    _frictionTargetDic.clear();
+    _frictionTargetDic.reserve(FrictionParticle.size());
 }
 
 void PlayerController::Start() {
@@ -151,7 +154,9 @@ void PlayerController::EnterState(PlayerState playerState) {
             if (Animator* anim = Anim()) anim->SetTrigger(kAnimTrigger);
             PlayAnim(PlayerAnimState::Dash);
             if (GameObject* trail = BarbellTrailObj.Get()) trail->SetActive(true);
-            if (ParticleSystem* burst = DashStartParticle.Get()) burst->Play();
+            if (ParticleSystem* burst = DashStartParticle.Get())
+                for (ParticleSystem* p : burst->GetComponentsInChildren<ParticleSystem>())
+                    p->Play();
             break;
         case PlayerState::DashEnd:
             if (Animator* anim = Anim()) anim->SetTrigger(kAnimTrigger);
@@ -336,16 +341,43 @@ void PlayerController::BalanceOnBridge(const Quaternion& rotation, float dt) {
 }
 
 void PlayerController::OnCollisionEnter(const Collision& collision) {
-    SliderContact(collision);
+    const GameObject& other = collision.GetGameObject();
+    if (other.GetLayer() != GameLayer::KnockWall) {
+        SliderContact(collision);
+        return;
+    }
+    // A wall met in the air above the feet knocks the runner over.
+    if (_isGround || collision.GetContactCount() == 0) return;
+    if (collision.GetContacts().front().Point.y > GetTransform().GetPosition().y + 0.2f)
+        PlayerDead(true, EnumFailureReasons::KnockWall);
 }
 
 void PlayerController::OnCollisionStay(const Collision& collision) {
     SliderContact(collision);
 }
 
-void PlayerController::SliderContact(const Collision& collision) {
-    if (collision.GetGameObject().GetTag() != GameTag::Slider) return;
+void PlayerController::OnCollisionExit(const Collision& collision) {
+    const GameObject& other = collision.GetGameObject();
+    if (!other.CompareTag(GameTag::Slider)) return;
     _levelGroundTime = 0;
+    std::erase_if(_frictionTargetDic,
+                  [&](const FrictionTarget& f) { return f.Slider.Get() == &other; });
+}
+
+void PlayerController::SliderContact(const Collision& collision) {
+    const GameObject& other = collision.GetGameObject();
+    if (!other.CompareTag(GameTag::Slider)) return;
+    _levelGroundTime = 0;
+    ParticleSystem* sparks = nullptr;
+    for (const FrictionTarget& f : _frictionTargetDic)
+        if (f.Slider.Get() == &other) sparks = f.Sparks.Get();
+    if (!sparks && _frictionTargetDic.size() < FrictionParticle.size()) {
+        sparks = FrictionParticle[_frictionTargetDic.size()].Get();
+        _frictionTargetDic.push_back({const_cast<GameObject*>(&other), sparks});
+    }
+    if (!sparks || collision.GetContactCount() == 0) return;
+    sparks->GetTransform().SetPosition(collision.GetContacts().front().Point);
+    if (!sparks->IsPlaying()) sparks->Play();
 }
 
 // [SECTION] Discs, body skin and levels

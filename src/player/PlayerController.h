@@ -76,9 +76,11 @@ public:
     void Update() override;
     /// Forward motion, steering, bridge balance and the finish walk.
     void FixedUpdate() override;
-    /// A slider rail under the runner counts as ground for the fall timer.
+    /// Slider rails spark where they touch and count as ground for the fall timer; a
+    /// knock-wall met in the air above the feet kills.
     void OnCollisionEnter(const Engine::Collision& collision) override;
     void OnCollisionStay(const Engine::Collision& collision) override;
+    void OnCollisionExit(const Engine::Collision& collision) override;
 
     /// The run starts: the level start is reported, then state Normal.
     void StartGame();
@@ -162,6 +164,12 @@ private:
     Engine::Vector3 _finishPoint{0, 0, 0};
     bool _isDead = false;
     bool _warnedNoAnimator = false;
+    /// Which spark effect serves which slider contact (at most one per FrictionParticle).
+    struct FrictionTarget {
+        Engine::Ref<Engine::GameObject> Slider;
+        Engine::Ref<Engine::ParticleSystem> Sparks;
+    };
+    std::vector<FrictionTarget> _frictionTargetDic;
 };
 
 }  // namespace Brawnlane

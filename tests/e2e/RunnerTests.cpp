@@ -16,6 +16,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/StepInterpolation.h"
+#include "engine/render/ParticleSystem.h"
+#include "src/core/GameLayer.h"
 #include "src/core/GameTag.h"
 #include "src/core/ResManager.h"
 #include "src/feedback/AudioManager.h"
@@ -408,6 +410,12 @@ TEST_F(RunnerTest, ASliderRailUnderTheRunnerHoldsTheFallCount) {
     EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal);
     EXPECT_FALSE(Runner().IsGround());
     EXPECT_LT(Runner().GetLevelGroundTime(), 0.1f);
+    // Sparks fly where the rail touches.
+    Engine::ParticleSystem& sparks = *Runner().FrictionParticle.at(0);
+    EXPECT_TRUE(sparks.IsPlaying());
+    EXPECT_NEAR(sparks.GetTransform().GetPosition().y, 0, 0.1f);
+    EXPECT_NEAR(sparks.GetTransform().GetPosition().x, Position().x, 0.5f);
+    EXPECT_FALSE(Runner().FrictionParticle.at(1)->IsPlaying()) << "one rail, one effect";
     game.GetScene().Destroy(&rail);
     EXPECT_NEAR(SecondsUntilDead(5), 3, 3 * kFrame);
 }
@@ -556,4 +564,50 @@ TEST_F(RunnerTest, ItemsAreDiscsUnlessTheySayOtherwiseAndGoBackToTheirPool) {
     EXPECT_TRUE(go.IsActiveSelf());
     EXPECT_EQ(carried.GetDiscState(), DiscState::Floor);
     EXPECT_TRUE(go.GetComponent<Engine::BoxCollider>()->IsTrigger());
+}
+
+TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {
+    struct Case {
+        const char* name;
+        float height;  // of the runner's feet when it meets the wall
+        bool dies;
+    };
+    const Case cases[] = {{"running on the floor", 0, false}, {"in the air", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness fresh({}, GameHarness::DebugOptions());
+        fresh.RunUntilLevelReady();
+        EventUtil::SendMessage(EventEnum::GameStart);
+        fresh.RunFrames(10);
+        PlayerController& runner = *fresh.Game().PlayerCtrl;
+        const float z = runner.GetTransform().GetPosition().z;
+        Engine::GameObject& wall = fresh.GetScene().CreateGameObject("Wall");
+        wall.SetLayer(GameLayer::KnockWall);
+        wall.GetTransform().SetPosition({0, c.height + 1, z + 1.5f});
+        wall.AddComponent<Engine::BoxCollider>().SetSize({4, 2, 0.4f});
+        runner.GetTransform().SetPosition({0, c.height, z});
+        runner.GetComponent<Engine::Rigidbody>()->SetUseGravity(c.height == 0);
+        fresh.RunSeconds(0.6);
+        EXPECT_EQ(runner.GetPlayerState() == PlayerState::Die, c.dies);
+        if (c.dies) {
+            EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().Remark,
+                      std::to_string(int(EnumFailureReasons::KnockWall)));
+        }
+    }
+}
+
+TEST_F(RunnerTest, WithoutAnAnimatorTheStatesStillChangeWithOneWarning) {
+    Runner().PlayerAnimator = nullptr;
+    Engine::Log::Capture log;
+    Start();
+    for (PlayerState s : {PlayerState::Dash, PlayerState::DashEnd, PlayerState::Normal})
+        Runner().UpdatePlayerState(s);
+    game.RunSeconds(0.3);
+    EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal);
+    EXPECT_EQ(Runner().GetPlayerAnimState(), PlayerAnimState::Run);
+    int warnings = 0;
+    for (const Engine::LogLine& line : log.Lines())
+        warnings += line.Text.find("no animator") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_NEAR(ForwardSpeed(), 6, 0.05f);
 }
