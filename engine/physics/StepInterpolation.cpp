@@ -33,10 +33,14 @@ bool StepInterpolation::IsTracked(const Transform& transform) const {
 void StepInterpolation::OnFixedStep() {
     std::erase_if(_entries, [](const Entry& e) { return !e.Tr; });
     for (Entry& e : _entries) {
-        e.PrevPosition = e.Position;
-        e.PrevRotation = e.Rotation;
-        e.Position = e.Tr->GetPosition();
-        e.Rotation = e.Tr->GetRotation();
+        const Vector3 position = e.Tr->GetPosition();
+        const Quaternion rotation = e.Tr->GetRotation();
+        // A jump no motion makes in one step is a placement: drawn there at once.
+        const bool placed = glm::length(position - e.Position) > kSnapDistance;
+        e.PrevPosition = placed ? position : e.Position;
+        e.PrevRotation = placed ? rotation : e.Rotation;
+        e.Position = position;
+        e.Rotation = rotation;
     }
 }
 

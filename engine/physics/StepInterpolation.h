@@ -6,7 +6,8 @@
 // then restores the simulated pose, so game code only ever reads the simulated one.
 //
 // Code that moves a tracked transform between steps (a rotation set in a frame update) keeps
-// its effect: the draw applies the blend as an offset to the present pose.
+// its effect: the draw applies the blend as an offset to the present pose. A jump too long for
+// one step (a new object put at its place, a revived runner) is drawn at once, not blended.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,10 @@ public:
     /// The scene's system; created behind the physics world so its step records the poses the
     /// simulation has just written.
     static StepInterpolation& Of(Scene& scene);
+
+    /// A move longer than this between two steps (50 units a second) is taken as a placement
+    /// and drawn at once instead of blended.
+    static constexpr float kSnapDistance = 1.0f;
 
     /// Starts blending `transform`; its present pose counts as both step poses.
     void Track(Transform& transform);

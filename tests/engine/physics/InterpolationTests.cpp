@@ -101,3 +101,24 @@ TEST(StepInterpolation, RotationsWrittenBetweenStepsKeepTheBlendAndAreDrawnTurni
         EXPECT_NEAR(go.GetTransform().GetEulerAngles().z, float(i), 1e-3);
     }
 }
+
+TEST(StepInterpolation, APlacementIsDrawnAtOnceNotBlended) {
+    Time::Reset();
+    Scene scene;
+    GameObject& go = scene.CreateGameObject("Mover");
+    go.AddComponent<InterpolatedTransform>();
+    go.AddComponent<StepMover>();
+    StepInterpolation& interp = StepInterpolation::Of(scene);
+    scene.RunFrames(10, 1.0 / 60);
+    go.GetTransform().SetPosition({5, 0, 40});
+    for (int i = 0; i < 6; ++i) {
+        scene.Tick(1.0 / 60);
+        interp.BeginDraw(Time::FixedStepFraction());
+        const Vector3 drawn = go.GetTransform().GetPosition();
+        interp.EndDraw();
+        if (Time::FrameTime() > 10 * 1.0 / 60 + 0.02) {
+            EXPECT_NEAR(drawn.x, 5, 1e-4) << "frame " << i;
+            EXPECT_NEAR(drawn.z, go.GetTransform().GetPosition().z, 0.121f);
+        }
+    }
+}
