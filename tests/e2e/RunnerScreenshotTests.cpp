@@ -2,9 +2,12 @@
 // runner template and its camera. Each picture is drawn twice at the same instant, with and
 // without one part (the barbell, the dash trail); the pixels that differ are that part, and
 // their place on screen is checked: the barbell across the runner, the trail behind both bar
-// ends, and on a plank the heavier end lower on screen. Set BRAWNLANE_KEEP_SCREENSHOTS to a
-// folder to keep the pictures.
+// ends, and on a plank the heavier end lower on screen. Mouse, finger and key events go through
+// SDL and the window backend as a player's would, and the runner is drawn moving with the hand
+// every frame. Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -89,7 +92,7 @@ protected:
         for (int i = 0; i < 240 && !Ready(); ++i)
             scene->Tick(1.0 / 60);
         ASSERT_TRUE(Ready());
-        EventUtil::SendMessage(EventEnum::GameStart);
+        Seconds(0.6);  // the level's short debug wait before it is ready to start
     }
     void TearDown() override {
         scene.reset();
@@ -148,6 +151,7 @@ protected:
 }  // namespace
 
 TEST_F(RunnerScreens, TheBarbellLiesAcrossTheRunnerAndTheDashTrailFollowsBothEnds) {
+    EventUtil::SendMessage(EventEnum::GameStart);
     Seconds(0.8);
     const float cx = RunnerX();
     const float side = kWidth * 0.2f;
@@ -165,6 +169,7 @@ TEST_F(RunnerScreens, TheBarbellLiesAcrossTheRunnerAndTheDashTrailFollowsBothEnd
 }
 
 TEST_F(RunnerScreens, OnAPlankTheHeavierEndIsLowerOnScreen) {
+    EventUtil::SendMessage(EventEnum::GameStart);
     Seconds(0.5);
     BarbellController& barbell = *Runner().BarbellCtrl;
     barbell.RemoveAllDiscItem(true);
@@ -185,4 +190,82 @@ TEST_F(RunnerScreens, OnAPlankTheHeavierEndIsLowerOnScreen) {
     ASSERT_GT(right, 0);
     // The surplus (the barbell's left stack) sits at the runner's right, seen from behind.
     EXPECT_LT(right, left - 8) << "the heavy end is drawn lower";
+}
+
+TEST_F(RunnerScreens, MouseFingerAndKeysStartTheRunAndSteerItSmoothly) {
+    // Events as the window gets them, through SDL and the window backend, 60 frames a second.
+    enum class Hand { Mouse, Finger, Keys };
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto frame = [&] {
+        backend->BeginFrame();
+        scene->Tick(1.0 / 60);
+    };
+    auto press = [&](Hand hand, bool down, float x) {
+        SDL_Event e{};
+        if (hand == Hand::Mouse) {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(x);
+            e.button.y = kHeight / 2;
+        } else if (hand == Hand::Finger) {
+            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = x / kWidth;
+            e.tfinger.y = 0.5f;
+        } else {
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+        }
+        push(e);
+    };
+    auto move = [&](Hand hand, float x) {
+        SDL_Event e{};
+        if (hand == Hand::Mouse) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = int(x);
+            e.motion.y = kHeight / 2;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else if (hand == Hand::Finger) {
+            e.type = SDL_FINGERMOTION;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = x / kWidth;
+            e.tfinger.y = 0.5f;
+        } else {
+            return;
+        }
+        push(e);
+    };
+    backend->BeginFrame();  // what the window posted at start
+    StepInterpolation& interp = StepInterpolation::Of(*scene);
+    for (const Hand hand : {Hand::Mouse, Hand::Finger, Hand::Keys}) {
+        SCOPED_TRACE(int(hand));
+        Transform& body = Runner().GetTransform();
+        const bool running = Runner().GetPlayerState() == PlayerState::Normal;
+        float x = 100;
+        press(hand, true, x);
+        frame();
+        std::vector<float> drawn;
+        for (int i = 0; i < 40; ++i) {  // 2 px a frame: 120 px a second, rightwards
+            x += 2;
+            move(hand, x);
+            frame();
+            interp.BeginDraw(Time::FixedStepFraction());
+            drawn.push_back(body.GetPosition().x);
+            interp.EndDraw();
+        }
+        press(hand, false, x);
+        frame();
+        EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal) << "the drag started the run";
+        if (!running) {
+            EXPECT_EQ(GameManager::Existing()->GetEnumGameState(), EnumGameState::Playing);
+        }
+        // After the start, every frame shows the runner further right: no frame stands still.
+        for (std::size_t i = 12; i < drawn.size(); ++i)
+            EXPECT_GT(drawn[i] - drawn[i - 1], 0.01f) << "frame " << i;
+        Seconds(0.5);
+        body.SetPosition({-1.5f, body.GetPosition().y, body.GetPosition().z});
+        Seconds(0.1);
+    }
 }
