@@ -1,4 +1,4 @@
-#include "src/GameTypes.h"
+#include "src/GameTypeRegistration.h"
 
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/assets/TypeRegistry.h"
