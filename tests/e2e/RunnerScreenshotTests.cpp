@@ -7,8 +7,6 @@
 // every frame. Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderSystem.h"
 #include "src/GameBoot.h"
+#include "src/game/LaunchOptions.h"
 #include "src/core/EventUtil.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
@@ -71,7 +70,7 @@ protected:
     static constexpr int kHeight = 960;
 
     void SetUp() override {
-        AppOptions options;
+        LaunchOptions options;
         options.Debug = true;
         options.Seed = 7;
         options.WindowWidth = kWidth;
@@ -81,7 +80,7 @@ protected:
         ASSERT_TRUE(PrepareGame(options, error) && OpenSaveStore(options, error)) << error;
         backend = CreateWindowBackend(error);
         ASSERT_TRUE(backend) << error;
-        ASSERT_TRUE(backend->Init(options, error)) << error;
+        ASSERT_TRUE(backend->Init({}, options, error)) << error;
         Input::Reset();
         scene = std::make_unique<Scene>();
         backend->OnSceneCreated(*scene);
@@ -193,49 +192,25 @@ TEST_F(RunnerScreens, OnAPlankTheHeavierEndIsLowerOnScreen) {
 }
 
 TEST_F(RunnerScreens, MouseFingerAndKeysStartTheRunAndSteerItSmoothly) {
-    // Events as the window gets them, through SDL and the window backend, 60 frames a second.
+    // The events the window hands the input (its translation of SDL's is tested with the
+    // engine), 60 frames a second.
     enum class Hand { Mouse, Finger, Keys };
-    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
     auto frame = [&] {
         backend->BeginFrame();
         scene->Tick(1.0 / 60);
     };
+    const float y = kHeight / 2.0f;
     auto press = [&](Hand hand, bool down, float x) {
-        SDL_Event e{};
-        if (hand == Hand::Mouse) {
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = int(x);
-            e.button.y = kHeight / 2;
-        } else if (hand == Hand::Finger) {
-            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 7;
-            e.tfinger.x = x / kWidth;
-            e.tfinger.y = 0.5f;
-        } else {
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.keysym.scancode = SDL_SCANCODE_RIGHT;
-        }
-        push(e);
+        if (hand == Hand::Mouse)
+            down ? Input::PointerDown({x, y}) : Input::PointerUp({x, y});
+        else if (hand == Hand::Finger)
+            down ? Input::FingerDown(7, {x, y}) : Input::FingerUp(7, {x, y});
+        else
+            Input::SetSteerKey(SteerKey::Right, down);
     };
     auto move = [&](Hand hand, float x) {
-        SDL_Event e{};
-        if (hand == Hand::Mouse) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.x = int(x);
-            e.motion.y = kHeight / 2;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else if (hand == Hand::Finger) {
-            e.type = SDL_FINGERMOTION;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 7;
-            e.tfinger.x = x / kWidth;
-            e.tfinger.y = 0.5f;
-        } else {
-            return;
-        }
-        push(e);
+        if (hand == Hand::Mouse) Input::PointerMove({x, y});
+        if (hand == Hand::Finger) Input::FingerMove(7, {x, y});
     };
     backend->BeginFrame();  // what the window posted at start
     StepInterpolation& interp = StepInterpolation::Of(*scene);
