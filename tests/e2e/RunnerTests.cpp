@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -322,7 +323,9 @@ TEST_F(RunnerTest, StatesAreRefusedOutsideTheRunAndAfterDeathAndAreNotReentered)
 
     CameraManager::Instance()->ChangeCameraBGState(CameraBGState::Attack);
     Runner().UpdatePlayerState(PlayerState::SinglePlankBridge);
-    EXPECT_EQ(CameraManager::Instance()->GetCameraBGState(), CameraBGState::Normal);
+    EXPECT_TRUE(
+        CameraManager::Instance()->MainCamera->CullingMask.Contains(CameraManager::kSceneryLayer))
+        << "the normal look again, with its scenery";
     EXPECT_TRUE(UITipsManager::Instance()->IsSinglePlankBridgeGuideShown());
     Runner().UpdatePlayerState(PlayerState::Slider);
     EXPECT_FALSE(UITipsManager::Instance()->IsSinglePlankBridgeGuideShown());
@@ -460,18 +463,27 @@ TEST_F(RunnerTest, DashEndReturnsToRunningAndTheRollToTheRunOnlyWhileRunning) {
 }
 
 TEST_F(RunnerTest, TheThrowSoundPlaysOncePerVisitOfTheThrow) {
-    AudioManager& audio = *AudioManager::Instance();
+    Engine::AudioSource& sound = *AudioManager::Instance()->ThrowAudio;
+    int starts = 0;
+    bool was = false;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+            game.RunFrames(1);
+            starts += sound.IsPlaying() && !was ? 1 : 0;
+            was = sound.IsPlaying();
+        }
+    };
     Start();
-    game.RunSeconds(0.3);
+    run(0.3);
     Runner().UpdatePlayerState(PlayerState::Dash);
-    game.RunSeconds(2);  // the throw, then the dash loops on
+    run(2);  // the throw, then the dash loops on
     EXPECT_EQ(Anim().GetCurrentStateName(), "Dash");
-    EXPECT_EQ(audio.GetThrowAudioCount(), 1);
+    EXPECT_EQ(starts, 1);
     Runner().UpdatePlayerState(PlayerState::Normal);
-    game.RunSeconds(0.3);
+    run(0.5);
     Runner().UpdatePlayerState(PlayerState::Dash);
-    game.RunSeconds(1);
-    EXPECT_EQ(audio.GetThrowAudioCount(), 2);
+    run(1);
+    EXPECT_EQ(starts, 2);
 }
 
 TEST_F(RunnerTest, WithoutACharacterTheBehavioursDoNothing) {
