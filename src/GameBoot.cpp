@@ -10,8 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
 #include "engine/platform/EngineTypes.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
@@ -19,6 +22,7 @@
 #include "src/data/DataManager.h"
 #include "src/game/LaunchOptions.h"
 #include "src/sandbox/Sandbox.h"
+#include "src/services/ConstApp.h"
 
 namespace Brawnlane {
 
@@ -28,6 +32,7 @@ bool PrepareGame(const AppOptions& options, std::string& error) {
     Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
     Language::SetOverride(options.Lang);
     LaunchOptions::SetDebug(options.Debug);
+    LaunchOptions::SetTestVideo(options.TestVideo);
     const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
     if (root.empty()) return false;
     AssetDatabase::SetRoot(root);
@@ -38,7 +43,28 @@ bool PrepareGame(const AppOptions& options, std::string& error) {
         error = "project settings: " + (errors.empty() ? "cannot load" : errors.front().ToString());
         return false;
     }
+    return ConstApp::Load(error);
+}
+
+bool InstallServices(const AppOptions& options, std::string& error) {
+    LocalAdSettings ads = ConstApp::LocalAds;
+    if (!options.AdMode.empty() && !LocalAdSettings::ParseMode(options.AdMode, ads.Mode)) {
+        error = "--ad-mode: unknown mode \"" + options.AdMode + "\"";
+        return false;
+    }
+    if (options.AdLoadDelay >= 0) ads.LoadDelayMin = ads.LoadDelayMax = options.AdLoadDelay;
+    // Nobody presses the close button of a headless run.
+    ads.AutoClose = options.Headless;
+    ads.Seed = options.Seed ? *options.Seed : std::random_device{}();
+    AdService::Set(std::make_unique<LocalAdService>(ads));
+    AnalyticsService::Set(
+        std::make_unique<JsonlAnalyticsService>(Paths::StateDir() / "analytics.jsonl"));
     return true;
+}
+
+void RemoveServices() {
+    AdService::Set(nullptr);
+    AnalyticsService::Set(nullptr);
 }
 
 bool OpenSaveStore(const AppOptions& options, std::string& error) {
@@ -110,8 +136,18 @@ int RunGame(int argc, char** argv) {
         Log::Error("{}", error);
         return 1;
     }
-    App app(options);
-    return app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+    if (!InstallServices(options, error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    int rc = 0;
+    {
+        App app(options);
+        rc = app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+    }
+    // The ad service's thread is joined here, after the scene and before static destruction.
+    RemoveServices();
+    return rc;
 }
 
 }  // namespace Brawnlane

@@ -16,8 +16,15 @@ namespace Brawnlane {
 inline constexpr const char* kGameScenePath = "Scenes/Game";
 
 /// Everything before the first frame that does not need a scene: random seed, language, launch
-/// options (--debug), asset root, type registration and project settings. False with a reason.
+/// options (--debug, --test-video), asset root, type registration, project settings and the
+/// service settings (ConstApp). False with a reason.
 bool PrepareGame(const Engine::AppOptions& options, std::string& error);
+/// Installs the ad service (the local stand-in, configured by ConstApp.LocalAds, --ad-mode,
+/// --ad-load-delay and --seed) and the analytics service (JSON lines in the state folder).
+/// False with a reason.
+bool InstallServices(const Engine::AppOptions& options, std::string& error);
+/// Removes both services (joining the ad service's thread).
+void RemoveServices();
 /// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). False with a reason.
 bool OpenSaveStore(const Engine::AppOptions& options, std::string& error);
 /// Instantiates the game scene template into `scene` and checks that its managers have the

@@ -1,6 +1,7 @@
 #include "src/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/ui/UiMethods.h"
 #include "src/core/GameObjectPoolInfo.h"
 #include "src/core/ResManager.h"
 #include "src/data/DataManager.h"
@@ -8,6 +9,13 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/services/AboutCo.h"
+#include "src/services/AdNetworkManager.h"
+#include "src/services/AdsManager.h"
+#include "src/services/AnalyticsScenes.h"
+#include "src/services/Main.h"
+#include "src/services/TouchCo.h"
+#include "src/services/VideoButton.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsManager.h"
 
@@ -39,6 +47,15 @@ void RegisterGameTypes() {
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");
+    // services
+    registry.RegisterComponent<AdsManager>("AdsManager");
+    registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
+    registry.RegisterComponent<AnalyticsScenes>("AnalyticsScenes");
+    registry.RegisterComponent<VideoButton>("VideoButton");
+    registry.RegisterComponent<Main>("Main");
+    registry.RegisterComponent<TouchCo>("TouchCo");
+    registry.RegisterComponent<AboutCo>("AboutCo");
+    Engine::UiMethods::Register("showVideo", &Main::showVideo);
 }
 
 }  // namespace Brawnlane

@@ -31,6 +31,7 @@ public:
     void SetVolume(VoiceHandle voice, float volume) override;
     float GetPosition(VoiceHandle voice) const override;
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
     /// The largest absolute sample (0..1) mixed to the device since the last reset.
     float GetMixedPeak() const;
@@ -54,6 +55,7 @@ private:
     int _frequency = 44100;
     int _bytesPerFrame = 4;
     std::atomic<int> _peak{0};
+    bool _paused = false;
 };
 
 }  // namespace Engine

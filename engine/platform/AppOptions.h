@@ -24,6 +24,9 @@ struct AppOptions {
     bool Debug = false;         ///< --debug: the game's debug mode
     bool DebugPhysics = false;  ///< --debug-physics: draw the colliders (F3 toggles)
     bool Verbose = false;       ///< --verbose: log to the console in headless runs too
+    std::string AdMode;         ///< --ad-mode MODE: how the local ad service behaves
+    double AdLoadDelay = -1;    ///< --ad-load-delay S: seconds every ad load takes (-1: settings)
+    bool TestVideo = false;     ///< --test-video: one video request once the first level is ready
 };
 
 /// Parses the command line. Returns -1 to go on, or the exit code to stop with (0 after

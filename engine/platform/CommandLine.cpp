@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/AppOptions.h"
+#include "engine/platform/LocalAdService.h"
 
 namespace Engine {
 
@@ -53,6 +54,20 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--debug-physics", o.DebugPhysics,
                  "Draw every collider as wire lines, triggers in orange (F3 toggles)");
     cli.add_flag("--verbose", o.Verbose, "Log to the console also in headless runs");
+    cli.add_option("--ad-mode", o.AdMode,
+                   "Local ad service: ok, no-fill, load-error, not-ready, play-fail or "
+                   "close-early (default: from Config/ServiceSettings)")
+        ->check([](const std::string& s) -> std::string {
+            LocalAdMode mode;
+            return LocalAdSettings::ParseMode(s, mode)
+                       ? std::string()
+                       : "expected ok, no-fill, load-error, not-ready, play-fail or close-early";
+        });
+    cli.add_option("--ad-load-delay", o.AdLoadDelay,
+                   "Seconds every ad load takes (default: 0.5 to 1.5, from the settings)")
+        ->check(CLI::Range(0.0, 60.0));
+    cli.add_flag("--test-video", o.TestVideo,
+                 "Request one rewarded video once the first level is ready");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,9 +1,11 @@
 // Boots the real game headless for end-to-end tests: the source tree's assets, every type
 // registered, the project settings, a fresh save store in a temporary folder, the game scene,
 // and the input system. Frames advance a fixed 1/60 s, as in `--headless`. An EventLog in the
-// scene records every game event with the game time it was sent at.
+// scene records every game event with the game time it was sent at. The ad service is the local
+// stand-in (mode and delays from the options), analytics go to a recording service.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,11 +13,15 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/AppOptions.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
@@ -75,22 +81,42 @@ private:
     }
 };
 
+/// Calls a test may need around the start of the game.
+struct HarnessHooks {
+    /// After the services are installed, before the game scene is built.
+    std::function<void()> BeforeScene;
+    /// On each new scene, before the game scene is built into it (a window backend attaches
+    /// its renderer here).
+    std::function<void(Engine::Scene&)> OnSceneCreated;
+};
+
 class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Engine::AppOptions options = DefaultOptions()) {
+                         Engine::AppOptions options = DefaultOptions(), HarnessHooks hooks = {})
+        : _hooks(std::move(hooks)) {
         _options = std::move(options);
         _options.DataDir = _dataDir.Path().string();
         std::string error;
-        if (!Brawnlane::PrepareGame(_options, error) || !Brawnlane::OpenSaveStore(_options, error))
+        if (!Brawnlane::PrepareGame(_options, error) ||
+            !Brawnlane::OpenSaveStore(_options, error) ||
+            !Brawnlane::InstallServices(_options, error))
             throw std::runtime_error("game boot failed: " + error);
+        auto analytics = std::make_unique<Engine::RecordingAnalyticsService>();
+        _analytics = analytics.get();
+        Engine::AnalyticsService::Set(std::move(analytics));
+        if (_hooks.BeforeScene) _hooks.BeforeScene();
         for (const auto& [key, text] : stored)
             Engine::PlayerPrefs::SetString(key, text);
         Engine::Input::Reset();
         Start();
     }
-    ~GameHarness() { _scene.reset(); }
+    ~GameHarness() {
+        _scene.reset();
+        Brawnlane::RemoveServices();
+        Engine::MainThreadDispatcher::Clear();
+    }
 
     static Engine::AppOptions DefaultOptions() {
         Engine::AppOptions o;
@@ -133,6 +159,10 @@ public:
     Brawnlane::DataManager& Data() { return *Brawnlane::DataManager::Instance(); }
     Brawnlane::PlayerDataEntity& Record() { return *Brawnlane::DataManager::GetPlayerData(); }
     EventLog& Events() { return *_events.Get(); }
+    Engine::RecordingAnalyticsService& Analytics() { return *_analytics; }
+    Engine::LocalAdService& Ads() {
+        return static_cast<Engine::LocalAdService&>(Engine::AdService::Get());
+    }
 
     /// Ends the scene and starts the game again on the same save store (a restart).
     void Restart() {
@@ -144,16 +174,20 @@ private:
     void Start() {
         _scene = std::make_unique<Engine::Scene>();
         _scene->GetOrAddSystem<Engine::InputSystem>();
+        _scene->GetOrAddSystem<Engine::AdClockSystem>();
+        if (_hooks.OnSceneCreated) _hooks.OnSceneCreated(*_scene);
         std::string error;
         if (!Brawnlane::BuildGameScene(*_scene, error))
             throw std::runtime_error("game scene failed: " + error);
         _events = &_scene->CreateGameObject("TestEventLog").AddComponent<EventLog>();
     }
 
+    HarnessHooks _hooks;
     TempDir _dataDir;
     Engine::AppOptions _options;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
+    Engine::RecordingAnalyticsService* _analytics = nullptr;
 };
 
 }  // namespace TestSupport
