@@ -97,7 +97,15 @@ AdVideoOverlay& AdVideoOverlay::Create(Scene& scene, TemplateRef advert,
         if (content) content->SetName("Advert");
     }
     GameObject& bar = Node(scene, card.GetTransform(), "Top", {0, 1}, {1, 1}, {0, -70}, {0, 140});
-    Fill(bar, {0, 0, 0, 0.45f});
+    {
+        // Rounded at the card's top corners only (opaque: the two layers overlap).
+        auto shape = Sprite::MakeShape(SpriteShape::RoundedRect, {900, 140}, 48);
+        SpriteLayer lower;
+        lower.Min = {0, 0};
+        lower.Max = {1, 0.5f};
+        shape->Layers.push_back(lower);
+        Fill(bar, {0.1f, 0.05f, 0.2f, 1}).SetSprite(shape);
+    }
     GameObject& countdown =
         Node(scene, bar.GetTransform(), "Countdown", {0, 0}, {1, 1}, {-40, 0}, {-160, 0});
     self._countdown = &Label(countdown, "", 52, Color::White(), TextAnchor::MiddleLeft);
