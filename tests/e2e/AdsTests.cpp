@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "src/services/TouchCo.h"
 #include "src/services/VideoButton.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TempAssets.h"
 
 using namespace Engine;
 using namespace Brawnlane;
@@ -315,4 +317,49 @@ TEST(Ads, TheGameExitsCleanlyWithAVideoLoadingOrShowing) {
         EXPECT_EQ(runs, 0);
         EXPECT_EQ(Engine::MainThreadDispatcher::PendingCount(), 0u);
     }
+}
+
+TEST(Ads, AnUnwritableStateFolderLeavesTheGameAndTheRewardIntact) {
+    TestSupport::TempDir dir;
+    std::ofstream(dir.Path() / "not-a-folder") << "x";
+    JsonlAnalyticsService* sink = nullptr;
+    TestSupport::HarnessHooks hooks;
+    hooks.BeforeScene = [&] {
+        auto s = std::make_unique<JsonlAnalyticsService>(dir.Path() / "not-a-folder" /
+                                                         "analytics.jsonl");
+        sink = s.get();
+        AnalyticsService::Set(std::move(s));
+    };
+    AdGame game(AdOptions(), hooks);
+    int runs = 0;
+    game.Facade().ShowVideo([&] { ++runs; });
+    ASSERT_TRUE(game.RunFramesUntil([&] { return runs == 1 && !game.Playing(); }, 60 * 10));
+    EXPECT_TRUE(sink->HasFailed());
+    const double before = Time::TimeSinceStart();
+    game.RunSeconds(4);
+    EXPECT_GT(Time::TimeSinceStart(), before);
+    EXPECT_EQ(game.Game().GetEnumGameState(), EnumGameState::NoStart);
+}
+
+TEST(Ads, EuTrafficWithAnUnknownConsentAsksTheUserOnce) {
+    TestSupport::HarnessHooks hooks;
+    hooks.BeforeScene = [] {
+        LocalAdSettings s = ConstApp::LocalAds;
+        s.EuTraffic = true;
+        s.AutoClose = true;
+        AdService::Set(std::make_unique<LocalAdService>(s));
+    };
+    Log::Capture log;
+    AdGame game(AdOptions(), hooks);
+    EXPECT_TRUE(log.Contains("Developer isEUTrafic: True"));
+    EXPECT_TRUE(log.Contains("Developer callback didGetUserLocation(): 1"));
+    EXPECT_EQ(game.CountCalls("ShowConsentDialog"), 1);
+    AdVideoOverlay* overlay = game.Overlay();
+    ASSERT_TRUE(overlay && overlay->GetGameObject().IsActiveInHierarchy());
+    Transform* consent = overlay->GetTransform().Find("Consent");
+    ASSERT_TRUE(consent && consent->GetGameObject().IsActiveInHierarchy());
+    consent->Find("Box/Allow")->GetComponent<Button>()->OnClick.Invoke();
+    game.RunFrames(1);
+    EXPECT_EQ(game.Ads().GetDataConsent(), AdService::kConsentGranted);
+    EXPECT_FALSE(overlay->GetGameObject().IsActiveInHierarchy());
 }
