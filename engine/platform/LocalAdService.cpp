@@ -1,6 +1,7 @@
 #include "engine/platform/LocalAdService.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 #include "engine/assets/AssetDatabase.h"
