@@ -13,27 +13,40 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/platform/LocalAdService.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
-#include "src/GameTypes.h"
+#include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
-#include "src/game/LaunchOptions.h"
-#include "src/sandbox/Sandbox.h"
 #include "src/services/ConstApp.h"
 
 namespace Brawnlane {
 
 using namespace Engine;
 
-bool PrepareGame(const AppOptions& options, std::string& error) {
+AppInfo GameInfo() {
+    AppInfo info;
+    info.Name = "Brawnlane";
+    info.Version = "0.1";
+    info.Description = "run forward, stack the discs, grow strong.";
+    info.Folder = "brawnlane";
+    info.SourceAssets = BRAWNLANE_SOURCE_DIR "/assets";
+    return info;
+}
+
+int ParseGameCommandLine(int argc, char** argv, LaunchOptions& options) {
+    return ParseCommandLine(argc, argv, GameInfo(), options,
+                            [&options](CLI::App& cli) { LaunchOptions::AddFlags(cli, options); });
+}
+
+bool PrepareGame(const LaunchOptions& options, std::string& error) {
     Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
     Language::SetOverride(options.Lang);
-    LaunchOptions::SetDebug(options.Debug);
-    LaunchOptions::SetTestVideo(options.TestVideo);
-    const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
+    LaunchOptions::Set(options);
+    const auto root = Paths::FindAssetRoot(options.AssetsDir, GameInfo().SourceAssets, error);
     if (root.empty()) return false;
     AssetDatabase::SetRoot(root);
     RegisterEngineTypes();
@@ -46,7 +59,7 @@ bool PrepareGame(const AppOptions& options, std::string& error) {
     return ConstApp::Load(error);
 }
 
-bool InstallServices(const AppOptions& options, std::string& error) {
+bool InstallServices(const LaunchOptions& options, std::string& error) {
     LocalAdSettings ads = ConstApp::LocalAds;
     if (!options.AdMode.empty() && !LocalAdSettings::ParseMode(options.AdMode, ads.Mode)) {
         error = "--ad-mode: unknown mode \"" + options.AdMode + "\"";
@@ -57,8 +70,8 @@ bool InstallServices(const AppOptions& options, std::string& error) {
     ads.AutoClose = options.Headless;
     ads.Seed = options.Seed ? *options.Seed : std::random_device{}();
     AdService::Set(std::make_unique<LocalAdService>(ads));
-    AnalyticsService::Set(
-        std::make_unique<JsonlAnalyticsService>(Paths::StateDir() / "analytics.jsonl"));
+    AnalyticsService::Set(std::make_unique<JsonlAnalyticsService>(
+        Paths::StateDir(GameInfo().Folder) / "analytics.jsonl"));
     return true;
 }
 
@@ -67,9 +80,10 @@ void RemoveServices() {
     AnalyticsService::Set(nullptr);
 }
 
-bool OpenSaveStore(const AppOptions& options, std::string& error) {
-    const std::filesystem::path dir =
-        options.DataDir.empty() ? Paths::DataDir() : std::filesystem::path(options.DataDir);
+bool OpenSaveStore(const LaunchOptions& options, std::string& error) {
+    const std::filesystem::path dir = options.DataDir.empty()
+                                          ? Paths::DataDir(GameInfo().Folder)
+                                          : std::filesystem::path(options.DataDir);
     auto store = PreferenceStore::Open(dir / "prefs.sqlite3", error);
     if (!store) return false;
     PlayerPrefs::SetStore(std::move(store));
@@ -103,11 +117,11 @@ bool CheckGameData(std::string& error) {
 }
 
 int RunGame(int argc, char** argv) {
-    AppOptions options;
-    if (int rc = ParseCommandLine(argc, argv, options); rc >= 0) return rc;
+    LaunchOptions options;
+    if (int rc = ParseGameCommandLine(argc, argv, options); rc >= 0) return rc;
 
     std::string error;
-    if (!Log::OpenFile((Paths::StateDir() / "brawnlane.log").string(), &error))
+    if (!Log::OpenFile((Paths::StateDir(GameInfo().Folder) / "brawnlane.log").string(), &error))
         Log::Warning("{}", error);
     if (!PrepareGame(options, error)) {
         Log::Error("{}", error);
@@ -128,10 +142,6 @@ int RunGame(int argc, char** argv) {
                     report.Warnings.size());
         return errors == 0 ? 0 : 1;
     }
-    if (options.Sandbox) {
-        App app(options);
-        return app.Run(BuildSandbox);
-    }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);
         return 1;
@@ -142,7 +152,7 @@ int RunGame(int argc, char** argv) {
     }
     int rc = 0;
     {
-        App app(options);
+        App app(options, GameInfo());
         rc = app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
     }
     // The ad service's thread is joined here, after the scene and before static destruction.

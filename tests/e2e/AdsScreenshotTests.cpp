@@ -30,12 +30,12 @@ protected:
         std::string error;
         backend = CreateWindowBackend(error);
         ASSERT_TRUE(backend) << error;
-        AppOptions o = TestSupport::GameHarness::DebugOptions();
+        Brawnlane::LaunchOptions o = TestSupport::GameHarness::DebugOptions();
         o.WindowWidth = kWidth;
         o.WindowHeight = kHeight;
         o.Lang = "zh_CN";
         o.AdLoadDelay = 0.5;
-        ASSERT_TRUE(backend->Init(o, error)) << error;
+        ASSERT_TRUE(backend->Init(GameInfo(), o, error)) << error;
         TestSupport::HarnessHooks hooks;
         hooks.OnSceneCreated = [this](Scene& s) {
             // The harness resets input, screen size included, before it builds the scene.

@@ -27,8 +27,8 @@ using TestSupport::GameHarness;
 
 namespace {
 
-AppOptions AdOptions(const std::string& mode = "ok", double loadDelay = 1.0) {
-    AppOptions o = GameHarness::DebugOptions();
+Brawnlane::LaunchOptions AdOptions(const std::string& mode = "ok", double loadDelay = 1.0) {
+    Brawnlane::LaunchOptions o = GameHarness::DebugOptions();
     o.AdMode = mode;
     o.AdLoadDelay = loadDelay;
     return o;
@@ -36,7 +36,8 @@ AppOptions AdOptions(const std::string& mode = "ok", double loadDelay = 1.0) {
 
 /// The game with its first level ready and the ad service initialised.
 struct AdGame : GameHarness {
-    explicit AdGame(AppOptions options = AdOptions(), TestSupport::HarnessHooks hooks = {})
+    explicit AdGame(Brawnlane::LaunchOptions options = AdOptions(),
+                    TestSupport::HarnessHooks hooks = {})
         : GameHarness({}, std::move(options), std::move(hooks)) {
         RunUntilLevelReady();
         if (!RunFramesUntil([] { return AdNetworkManager::Instance()->IsInitFinished(); }, 120))

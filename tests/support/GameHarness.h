@@ -20,7 +20,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AdService.h"
 #include "engine/platform/AnalyticsService.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/LocalAdService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
@@ -28,6 +27,7 @@
 #include "src/core/EventUtil.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
@@ -94,7 +94,8 @@ class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Engine::AppOptions options = DefaultOptions(), HarnessHooks hooks = {})
+                         Brawnlane::LaunchOptions options = DefaultOptions(),
+                         HarnessHooks hooks = {})
         : _hooks(std::move(hooks)) {
         _options = std::move(options);
         _options.DataDir = _dataDir.Path().string();
@@ -118,15 +119,15 @@ public:
         Engine::MainThreadDispatcher::Clear();
     }
 
-    static Engine::AppOptions DefaultOptions() {
-        Engine::AppOptions o;
+    static Brawnlane::LaunchOptions DefaultOptions() {
+        Brawnlane::LaunchOptions o;
         o.Headless = true;
         o.Seed = 1234;
         return o;
     }
     /// The default options with --debug.
-    static Engine::AppOptions DebugOptions() {
-        Engine::AppOptions o = DefaultOptions();
+    static Brawnlane::LaunchOptions DebugOptions() {
+        Brawnlane::LaunchOptions o = DefaultOptions();
         o.Debug = true;
         return o;
     }
@@ -184,7 +185,7 @@ private:
 
     HarnessHooks _hooks;
     TempDir _dataDir;
-    Engine::AppOptions _options;
+    Brawnlane::LaunchOptions _options;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
     Engine::RecordingAnalyticsService* _analytics = nullptr;

@@ -1,4 +1,4 @@
-#include "src/GameTypes.h"
+#include "src/GameTypeRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/UiMethods.h"
