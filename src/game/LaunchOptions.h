@@ -19,6 +19,7 @@ struct LaunchOptions : Engine::AppOptions {
     std::string DataDir;       ///< --data-dir DIR: where the save store lives
     std::string Lang;          ///< --lang LOCALE: overrides the system language
     bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
+    std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
     bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
     std::string AdMode;        ///< --ad-mode MODE: how the local ad service answers
     double AdLoadDelay = -1;   ///< --ad-load-delay S: seconds every ad load takes (-1: settings)
