@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/game/LaunchOptions.h"
@@ -63,10 +65,15 @@ public:
         Engine::PlayerPrefs::SetStore(std::move(store));
     }
 
-    /// A scene with the input system and the game scene template in it, as the game builds it.
-    static std::unique_ptr<Engine::Scene> BuildScene() {
+    /// A scene with the input system, the ad service's clock and the game scene template in it,
+    /// as the game builds it. `onCreated` runs on the empty scene first (a window backend
+    /// attaches its renderer there).
+    static std::unique_ptr<Engine::Scene> BuildScene(
+        const std::function<void(Engine::Scene&)>& onCreated = {}) {
         auto scene = std::make_unique<Engine::Scene>();
         scene->GetOrAddSystem<Engine::InputSystem>();
+        scene->GetOrAddSystem<Engine::AdClockSystem>();
+        if (onCreated) onCreated(*scene);
         std::string error;
         if (!Brawnlane::BuildGameScene(*scene, error))
             throw std::runtime_error("game scene failed: " + error);
