@@ -42,6 +42,26 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+struct LevelEvent {
+    LevelState State;
+    std::string LevelName;
+    std::string Remark;
+};
+
+/// The level reports `game` sent to analytics so far (the mission calls), oldest first.
+std::vector<LevelEvent> LevelEventsOf(GameHarness& game) {
+    std::vector<LevelEvent> events;
+    for (const auto& call : game.Analytics().GetCalls()) {
+        if (call.Name == "MissionBegin")
+            events.push_back({LevelState::Start, call.Text("missionId"), ""});
+        else if (call.Name == "MissionCompleted")
+            events.push_back({LevelState::COMPLET, call.Text("missionId"), ""});
+        else if (call.Name == "MissionFailed")
+            events.push_back({LevelState::FAILED, call.Text("missionId"), call.Text("cause")});
+    }
+    return events;
+}
+
 class RunnerTest : public ::testing::Test {
 protected:
     RunnerTest() : game({}, GameHarness::DebugOptions()) {}
@@ -52,24 +72,7 @@ protected:
     }
     void TearDown() override { Input::Reset(); }
 
-    struct LevelEvent {
-        LevelState State;
-        std::string LevelName;
-        std::string Remark;
-    };
-    /// The level reports sent to analytics so far (the mission calls), oldest first.
-    std::vector<LevelEvent> LevelEvents() {
-        std::vector<LevelEvent> events;
-        for (const auto& call : game.Analytics().GetCalls()) {
-            if (call.Name == "MissionBegin")
-                events.push_back({LevelState::Start, call.Text("missionId"), ""});
-            else if (call.Name == "MissionCompleted")
-                events.push_back({LevelState::COMPLET, call.Text("missionId"), ""});
-            else if (call.Name == "MissionFailed")
-                events.push_back({LevelState::FAILED, call.Text("missionId"), call.Text("cause")});
-        }
-        return events;
-    }
+    std::vector<LevelEvent> LevelEvents() { return LevelEventsOf(game); }
 
     PlayerController& Runner() { return *game.Game().PlayerCtrl; }
     Engine::Transform& Body() { return Runner().GetTransform(); }
@@ -620,7 +623,7 @@ TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {
         fresh.RunSeconds(0.6);
         EXPECT_EQ(runner.GetPlayerState() == PlayerState::Die, c.dies);
         if (c.dies) {
-            EXPECT_EQ(LevelEvents().back().Remark,
+            EXPECT_EQ(LevelEventsOf(fresh).back().Remark,
                       std::to_string(int(EnumFailureReasons::KnockWall)));
         }
     }

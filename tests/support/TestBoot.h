@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -41,6 +42,7 @@ public:
             throw std::runtime_error("game boot failed: " + error);
     }
     ~TestBoot() {
+        Engine::MainThreadDispatcher::Clear();  // answers of the ad service to the boot's scenes
         UseMemoryStore();
         Brawnlane::LaunchOptions::Set({});
         Engine::Random::InitState(12345);  // the seed every test program starts with
