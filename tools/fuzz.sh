@@ -27,7 +27,7 @@ declare -A assets=(
   [fuzz_level_table]="assets/Resources/Brawnlane/Config"
   [fuzz_template]="assets/Prefabs assets/Resources/Brawnlane/Prefabs assets/Scenes"
   [fuzz_animator]="assets/Animations"
-  [fuzz_sound]=""
+  [fuzz_sound]="assets/Audio"
 )
 declare -A seedsOf=(
   [fuzz_player_data]=player_data [fuzz_level_table]=level_table [fuzz_template]=template

@@ -28,8 +28,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* GetName() const = 0;
-    /// Starts `clip` from its beginning at `volume` (0..1). If `previous` still plays, it is
-    /// restarted on its channel; otherwise a free channel is used. No voice on failure.
+    /// Starts `clip` from its beginning at `volume` (0..1) on a free channel. If `previous`
+    /// still plays, it is cut: it fades out within a few milliseconds (no click) and its
+    /// handle stops playing. No voice on failure.
     virtual VoiceHandle Play(const AudioClipRef& clip, float volume, bool loop,
                              VoiceHandle previous) = 0;
     virtual void Stop(VoiceHandle voice) = 0;
@@ -38,6 +39,9 @@ public:
     /// Seconds into the clip the voice has played; 0 when it is not playing.
     virtual float GetPosition(VoiceHandle voice) const = 0;
     virtual void StopAll() = 0;
+    /// Holds every voice where it is (the time scale stopped the game) or lets them go on.
+    /// The silent backend follows game time, which already stands still then.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace Engine

@@ -49,13 +49,20 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
 // [SECTION] Instance and lifecycle
 
 GameManager* GameManager::Instance() {
+    if (GameManager* gm = Existing()) return gm;
+    Scene* scene = Scene::Active();
+    if (!scene) return nullptr;
+    GameManager* created = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
+    m_instance() = created;
+    return created;
+}
+
+GameManager* GameManager::Existing() {
     Ref<GameManager>& cached = m_instance();
     if (GameManager* gm = cached.Get()) return gm;
     Scene* scene = Scene::Active();
-    if (!scene) return nullptr;
-    GameManager* found = scene->FindObjectOfType<GameManager>();
-    if (!found) found = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
-    cached = found;
+    GameManager* found = scene ? scene->FindObjectOfType<GameManager>() : nullptr;
+    if (found) cached = found;
     return found;
 }
 
@@ -267,6 +274,8 @@ void GameManager::Vibration(int time) {
     const PlayerDataEntity* record = DataManager::GetPlayerData();
     if (!record || !record->IsVibration) return;
     if (_vibrationTime > 0) return;
+    // No length, no vibration: it must not lock out the next real one either.
+    if (time <= 0) return;
     _vibrationTime = static_cast<float>(std::max(time, 100)) / 1000.0f;
     try {
         CommTools::ExecuteJavaFunc("Vibrator", {BridgeValue(time)});

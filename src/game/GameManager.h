@@ -42,6 +42,9 @@ public:
     /// The game manager of the active scene: the cached one, else the first found in the
     /// scene, else a new one on a new object named "GameManager". Null without a scene.
     static GameManager* Instance();
+    /// The game manager of the active scene if there is one; never creates one (for code that
+    /// also runs in scenes without the game, such as the runner's animation behaviours).
+    static GameManager* Existing();
 
     EnumGameState GetEnumGameState() const { return _enumGameState; }
 
@@ -88,7 +91,7 @@ public:
     /// nothing unless a level and a runner exist and the runner is dead.
     void Resurgence();
     /// Asks the device to vibrate for `time` ms, unless vibration is off or another vibration
-    /// began less than max(time, 100) ms ago.
+    /// began less than max(time, 100) ms ago. A time of 0 or less sends nothing.
     void Vibration(int time);
 
     static void Reflect(Engine::TypeBuilder<GameManager>& t);
