@@ -13,10 +13,15 @@ BRAWNLANE_PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1 libgles2
   xvfb xauth clang-format
 )
+# The fuzz preset builds with clang and libFuzzer; only a fuzz build asks for them. Debian's
+# clang 14 cannot compile libstdc++ 12's ranges, and the sanitizer runtimes are only a
+# recommendation of clang, so both are named.
+BRAWNLANE_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 
 brawnlane_missing_packages() {
-  local p
-  for p in "${BRAWNLANE_PACKAGES[@]}"; do
+  local p wanted=("${BRAWNLANE_PACKAGES[@]}")
+  [ "${BRAWNLANE_PRESET:-dev}" = fuzz ] && wanted+=("${BRAWNLANE_FUZZ_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       printf '%s\n' "$p"
     fi

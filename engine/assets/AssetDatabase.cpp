@@ -59,7 +59,7 @@ bool ParseJsonFile(std::string_view assetPath, const fs::path& file, nlohmann::j
     ss << in.rdbuf();
     try {
         out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         errors.push_back({std::string(assetPath), "", std::string("invalid JSON: ") + e.what()});
         return false;
     }

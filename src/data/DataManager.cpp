@@ -82,15 +82,9 @@ bool DataManager::LoadPlayerLevelTable(std::vector<PlayerLevelCfg>& rows, std::s
         error = file + ": " + why;
         return false;
     }
-    std::map<int, std::size_t> seen;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto [it, added] = seen.emplace(rows[i].Level, i);
-        if (!added) {
-            error = file + ": [" + std::to_string(i) + "].Level: level " +
-                    std::to_string(rows[i].Level) + " is already the level of row [" +
-                    std::to_string(it->second) + "]; levels must be unique";
-            return false;
-        }
+    if (!PlayerLevelCfg::CheckTable(rows, why)) {
+        error = file + ": " + why;
+        return false;
     }
     return true;
 }

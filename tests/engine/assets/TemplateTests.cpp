@@ -289,6 +289,11 @@ TEST_F(TemplateTest, InvalidJsonAndCyclesAreErrors) {
     auto errors = LoadErrorsOf("Bad/Broken");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].Reason.find("invalid JSON"), std::string::npos);
+    // A number beyond the range of a double is refused by the parser like any other bad text.
+    assets.Write("Bad/Huge.json", R"({"type": "Template", "transform": {"scale": [1e400, 1, 1]}})");
+    errors = LoadErrorsOf("Bad/Huge");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Reason.find("invalid JSON"), std::string::npos) << errors[0].Reason;
 
     assets.WriteJson("Loop/A", {{"type", "Template"}, {"children", {{{"template", "Loop/B"}}}}});
     assets.WriteJson("Loop/B", {{"type", "Template"}, {"children", {{{"template", "Loop/A"}}}}});
