@@ -20,6 +20,9 @@
 #include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
+#include "src/tools/Autoplay.h"
+#include "src/tools/LevelMap.h"
+#include "src/tools/LevelValidator.h"
 
 namespace Brawnlane {
 
@@ -140,9 +143,13 @@ int RunGame(int argc, char** argv) {
         std::string tableError;
         const bool tableOk = CheckGameData(tableError);
         if (!tableOk) std::fprintf(stderr, "%s\n", tableError.c_str());
-        const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1);
-        std::printf("%zu assets checked, %zu error(s), %zu warning(s)\n", report.Checked, errors,
-                    report.Warnings.size());
+        std::size_t levels = 0;
+        const std::vector<LevelProblem> problems = LevelValidator::CheckShippedLevels(&levels);
+        for (const LevelProblem& p : problems)
+            std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1) + problems.size();
+        std::printf("%zu assets and %zu levels checked, %zu error(s), %zu warning(s)\n",
+                    report.Checked, levels, errors, report.Warnings.size());
         return errors == 0 ? 0 : 1;
     }
     if (!options.ExportSounds.empty()) {
@@ -158,6 +165,8 @@ int RunGame(int argc, char** argv) {
         Log::Error("{}", error);
         return 1;
     }
+    if (options.Autoplay > 0) return RunAutoplay(options);
+    if (options.LevelMap > 0) return RunLevelMap(options);
     App app(options, GameInfo());
     return app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
 }

@@ -21,6 +21,9 @@ struct LaunchOptions : Engine::AppOptions {
     bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
     std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
     bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
+    int Autoplay = 0;          ///< --autoplay N: a bot plays N level attempts headless, exit
+    std::string Bot = "careful";  ///< --bot careful|careless: who plays the autoplay
+    int LevelMap = 0;  ///< --level-map N: draw level N (1-based) from above to --screenshot
 
     /// Adds the game's flags to `cli`, each bound to its field of `options`.
     static void AddFlags(CLI::App& cli, LaunchOptions& options);
