@@ -21,6 +21,9 @@ struct LaunchOptions : Engine::AppOptions {
     bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
     std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
     bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
+    std::string AdMode;        ///< --ad-mode MODE: how the local ad service answers
+    double AdLoadDelay = -1;   ///< --ad-load-delay S: seconds every ad load takes (-1: settings)
+    bool TestVideo = false;    ///< --test-video: one video request once the first level is ready
     int Autoplay = 0;          ///< --autoplay N: a bot plays N level attempts headless, exit
     std::string Bot = "careful";  ///< --bot careful|careless: who plays the autoplay
     int LevelMap = 0;  ///< --level-map N: draw level N (1-based) from above to --screenshot
@@ -33,6 +36,8 @@ struct LaunchOptions : Engine::AppOptions {
     static void Set(const LaunchOptions& options) { _current = options; }
     /// True when the game was started with --debug.
     static bool IsDebug() { return _current.Debug; }
+    /// True when the game was started with --test-video.
+    static bool IsTestVideo() { return _current.TestVideo; }
 
 private:
     static LaunchOptions _current;

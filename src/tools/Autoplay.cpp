@@ -15,7 +15,6 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
-#include "src/services/AnalyticsManager.h"
 
 namespace Brawnlane {
 
@@ -38,19 +37,6 @@ const GameDataConfig* Config() {
 float SignedRoll(const Quaternion& q) {
     float roll = Math::ToEuler(q).z;
     return roll > 180 ? roll - 360 : roll;
-}
-
-std::string LastFailure() {
-    const auto& events = AnalyticsManager::GetLevelEvents();
-    for (auto it = events.rbegin(); it != events.rend(); ++it) {
-        if (it->State != AnalyticsManager::EnumAnalyticsLevelState::FAILED) continue;
-        try {
-            return std::string(EnumName(static_cast<EnumFailureReasons>(std::stoi(it->Remark))));
-        } catch (const std::exception&) {
-            return it->Remark;
-        }
-    }
-    return "unknown";
 }
 
 }  // namespace
@@ -202,9 +188,9 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
         out.Discs = dead ? player->GetDeathDiscNum() : player->GetDiscNum();
         farZ = std::max(farZ, player->GetTransform().GetPosition().z);
         out.Path.push_back({player->GetTransform().GetPosition().x, farZ});
+        if (dead) out.Reason = std::string(EnumName(player->GetFailureReason()));
     }
     if (dead) {
-        out.Reason = LastFailure();
         waitFor([&] { return gm->GetEnumGameState() == EnumGameState::End; }, 5);
     }
     if (finished || gm->GetEnumGameState() == EnumGameState::End)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,15 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderSystem.h"
 #include "src/GameBoot.h"
-#include "src/game/LaunchOptions.h"
 #include "src/core/EventUtil.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/player/BarbellController.h"
 #include "src/player/DiscItem.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
 
 using namespace Brawnlane;
 using namespace Engine;
@@ -70,14 +72,15 @@ protected:
     static constexpr int kHeight = 960;
 
     void SetUp() override {
-        LaunchOptions options;
+        LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
+        options.Headless = false;
         options.Debug = true;
         options.Seed = 7;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        options.DataDir = dataDir.Path().string();
+        boot.emplace(options);
+        boot->OpenStore(dataDir.Path());
         std::string error;
-        ASSERT_TRUE(PrepareGame(options, error) && OpenSaveStore(options, error)) << error;
         backend = CreateWindowBackend(error);
         ASSERT_TRUE(backend) << error;
         ASSERT_TRUE(backend->Init({}, options, error)) << error;
@@ -142,6 +145,7 @@ protected:
     }
 
     TestSupport::TempDir dataDir;
+    std::optional<TestSupport::TestBoot> boot;  // restores what start-up changes for the process
     std::unique_ptr<AppBackend> backend;
     std::unique_ptr<Scene> scene;
     RenderSystem* renderer = nullptr;
