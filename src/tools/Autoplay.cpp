@@ -193,7 +193,8 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     if (dead) {
         waitFor([&] { return gm->GetEnumGameState() == EnumGameState::End; }, 5);
     }
-    if (finished || gm->GetEnumGameState() == EnumGameState::End)
+    // A win walks to the finish point, then pays (GameEndPoint) and moves the saved level on.
+    if (!dead && (finished || gm->GetEnumGameState() == EnumGameState::End))
         waitFor([&] { return record->Level != startLevel; }, 20);
     out.Won = record->Level != startLevel;
     if (out.Won)
