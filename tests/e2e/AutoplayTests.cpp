@@ -47,10 +47,11 @@ TEST(Autoplay, TheCarefulBotRunsEveryShippedLevelToItsEndOnTheFloor) {
         EXPECT_FLOAT_EQ(p.Attempt.Reached, 1.0f);
         EXPECT_EQ(p.Attempt.Reason, "NoGround");
         ASSERT_GT(p.Attempt.Path.size(), 10u);
-        for (const Engine::Vector2& xz : p.Attempt.Path)
-            if (xz.y < p.Track.EndZ - 0.5f)
-                EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
-                    << "off the floor at x " << xz.x << ", z " << xz.y;
+        for (const Engine::Vector2& xz : p.Attempt.Path) {
+            if (xz.y >= p.Track.EndZ - 0.5f) continue;
+            EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
+                << "off the floor at x " << xz.x << ", z " << xz.y;
+        }
     }
 }
 
@@ -85,4 +86,41 @@ TEST(Autoplay, GoldBuysStartDiscsUntilTheyNearTheCarryLimit) {
     EXPECT_FALSE(game.Data().UpPlayerLevel(true));
     EXPECT_FALSE(game.Data().UpPlayerLevel(false));
     EXPECT_EQ(Autoplay::SpendGold(), 0);
+}
+
+TEST(Autoplay, TheCarefulBotBalancesOnAPlankWhereARunnerLeftAloneFalls) {
+    for (const bool steered : {false, true}) {
+        SCOPED_TRACE(steered ? "steered" : "left alone");
+        TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+        Engine::Input::SetScreenSize({1080, 1920});
+        game.RunUntilLevelReady();
+        EventUtil::SendMessage(EventEnum::GameStart);
+        game.RunFrames(2);
+        PlayerController& runner = *game.Game().PlayerCtrl;
+        runner.UpdatePlayerState(PlayerState::SinglePlankBridge);
+        ASSERT_EQ(runner.GetPlayerState(), PlayerState::SinglePlankBridge);
+        // A lean to start from: a plank left alone lets it grow until the runner falls.
+        runner.GetTransform().SetRotation(Engine::Math::Euler(0, 0, 8));
+        AutoplayBot bot(BotKind::Careful, 1);
+        for (int frame = 0; frame < 6 * 60 && runner.GetPlayerState() != PlayerState::Die;
+             ++frame) {
+            if (steered) {
+                BotView view;
+                view.Position = runner.GetTransform().GetPosition();
+                float roll = Engine::Math::ToEuler(runner.GetTransform().GetRotation()).z;
+                view.Roll = roll > 180 ? roll - 360 : roll;
+                view.State = runner.GetPlayerState();
+                Engine::Input::Drag({bot.Steer(view, 1.0f / 60), 0});
+            }
+            game.RunFrames(1);
+        }
+        if (steered) {
+            EXPECT_EQ(runner.GetPlayerState(), PlayerState::SinglePlankBridge);
+            float roll = Engine::Math::ToEuler(runner.GetTransform().GetRotation()).z;
+            EXPECT_LT(std::min(roll, 360 - roll), 5.0f);
+        } else {
+            EXPECT_EQ(runner.GetPlayerState(), PlayerState::Die);
+            EXPECT_EQ(runner.GetFailureReason(), EnumFailureReasons::SinglePlankBridge);
+        }
+    }
 }
