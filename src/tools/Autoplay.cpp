@@ -260,9 +260,11 @@ int RunAutoplay(const LaunchOptions& options) {
             return 1;
         }
         Autoplay autoplay(scene, *bot, options.Seed ? *options.Seed : 0);
-        const AutoplaySummary summary = autoplay.Play(
-            options.Autoplay,
-            [](const AutoplayAttempt& a) { std::printf("%s\n", a.ToString().c_str()); });
+        const AutoplaySummary summary =
+            autoplay.Play(options.Autoplay, [](const AutoplayAttempt& a) {
+                std::printf("%s\n", a.ToString().c_str());
+                std::fflush(stdout);
+            });
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         // The speed goes to stderr: the summary on stdout is the same on every run of a seed.
