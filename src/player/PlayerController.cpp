@@ -459,6 +459,7 @@ void PlayerController::CutBodyParam() {
 void PlayerController::PlayerDead(bool /*isOpenRagdoll*/, EnumFailureReasons failureReasons) {
     if (_isDead) return;
     _isDead = true;
+    _failureReason = failureReasons;
     Log::Error("YOU DEAD");
     UpdatePlayerState(PlayerState::Die);
     if (Animator* anim = PlayerAnimator.Get()) anim->SetEnabled(false);
