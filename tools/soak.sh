@@ -21,11 +21,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 start=$(date +%s)
+# The count lines show as they come: a long run can be read while it plays.
 "$program" --autoplay "$attempts" --bot careful --seed 1 --soak-report "$every" \
-  --data-dir "$data/save" >"$out" 2>"$err"
-rc=$?
+  --data-dir "$data/save" 2>"$err" | tee "$out" | grep --line-buffered '^soak:'
+rc=${PIPESTATUS[0]}
 echo "soak: $attempts attempts in $(($(date +%s) - start)) s, exit $rc"
-grep '^soak:' "$out"
 fail=0
 if [ "$rc" -ne 0 ]; then
   echo "soak: the program failed (exit $rc)"

@@ -157,7 +157,8 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     const int index = GameManager::GetLevelTemplateIndex(startLevel, int(cfg->LevelObjs.size()));
     const Template* tmpl = cfg->LevelObjs[index].get();
     out.Template = tmpl ? tmpl->GetPath() : "?";
-    if (!waitFor([&] { return gm->CurLevelCtrl && gm->PlayerCtrl; }, 30)) {
+    // Right after a level ends the old level still stands while the next one loads.
+    if (!waitFor([&] { return !gm->IsLoadingLevel() && gm->CurLevelCtrl && gm->PlayerCtrl; }, 30)) {
         out.Reason = "NoLevel";
         return out;
     }
