@@ -1,6 +1,7 @@
 #include "src/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/ui/UiMethods.h"
 #include "src/core/GameObjectPoolInfo.h"
 #include "src/core/ResManager.h"
 #include "src/data/DataManager.h"
@@ -8,8 +9,22 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/ui/BarbellImage.h"
+#include "src/ui/CountingNumber.h"
+#include "src/ui/FailPanel.h"
+#include "src/ui/GamePanel.h"
+#include "src/ui/GetNewItemPanel.h"
+#include "src/ui/LanguageText.h"
+#include "src/ui/MainPanel.h"
+#include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/SpawnerPanel.h"
+#include "src/ui/StartGameArea.h"
+#include "src/ui/UIButton.h"
+#include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
+#include "src/ui/UITipsAnim.h"
 #include "src/ui/UITipsManager.h"
+#include "src/ui/WinPanel.h"
 
 namespace Brawnlane {
 
@@ -39,6 +54,29 @@ void RegisterGameTypes() {
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");
+    registry.RegisterComponent<UIButton>("UIButton");
+    registry.RegisterComponent<BarbellImage>("BarbellImage");
+    registry.RegisterComponent<LanguageText>("LanguageText");
+    registry.RegisterComponent<UILoopAnim>("UILoopAnim");
+    registry.RegisterComponent<MainPanel>("MainPanel");
+    registry.RegisterComponent<StartGameArea>("StartGameArea");
+    registry.RegisterComponent<MoneyTextUIItem>("MoneyTextUIItem");
+    registry.RegisterComponent<GamePanel>("GamePanel");
+    registry.RegisterComponent<UITipsAnim>("UITipsAnim");
+    registry.RegisterComponent<CountingNumber>("CountingNumber");
+    registry.RegisterComponent<SpawnerPanel>("SpawnerPanel");
+    registry.RegisterComponent<WinPanel>("WinPanel");
+    registry.RegisterComponent<FailPanel>("FailPanel");
+    registry.RegisterComponent<GetNewItemPanel>("GetNewItemPanel");
+    // ui: the operations the canvas's buttons call
+    using Engine::UiMethods;
+    UiMethods::Register("BtnEvent_UpMuscleLevel", &MainPanel::BtnEvent_UpMuscleLevel);
+    UiMethods::Register("BtnEvent_UpLimitLevel", &MainPanel::BtnEvent_UpLimitLevel);
+    UiMethods::Register("OpenGetNewItemPanel", &UIManager::OpenGetNewItemPanel);
+    UiMethods::Register("LoadNextLevel", &WinPanel::LoadNextLevel);
+    UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
+    UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("OnOff", &UIItemBase::OnOff);
 }
 
 }  // namespace Brawnlane

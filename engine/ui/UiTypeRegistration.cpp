@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMesh.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiParticleBurst.h"
 
 namespace Engine {
 
@@ -27,6 +28,7 @@ void RegisterUiTypes() {
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<InputField>("InputField");
     r.RegisterComponent<TextMesh>("TextMesh");
+    r.RegisterComponent<UiParticleBurst>("UiParticleBurst");
 }
 
 }  // namespace Engine

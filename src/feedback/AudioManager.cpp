@@ -9,6 +9,10 @@ namespace Brawnlane {
 
 using namespace Engine;
 
+void AudioManager::Reflect(TypeBuilder<AudioManager>& t) {
+    t.Field("BtnAudio", &AudioManager::BtnAudio);
+}
+
 AudioManager* AudioManager::Instance() {
     return SceneInstance<AudioManager>::Get();
 }
@@ -28,6 +32,15 @@ void AudioManager::OnDestroy() {
 void AudioManager::UpdateAudioOpenState() {
     const PlayerDataEntity* record = DataManager::GetPlayerData();
     _isAudioOpen = !record || record->IsAudio;
+}
+
+}  // namespace Brawnlane
+
+namespace Brawnlane {
+
+void AudioManager::PlayBtnAudio() {
+    if (!_isAudioOpen) return;
+    if (Engine::AudioSource* source = BtnAudio.Get()) source->Play();
 }
 
 }  // namespace Brawnlane

@@ -17,6 +17,7 @@ CameraManager* CameraManager::Instance() {
 
 void CameraManager::Awake() {
     SceneInstance<CameraManager>::Set(this);
+    MainCamera = GetComponent<Camera>();
 }
 
 void CameraManager::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 
 namespace Brawnlane {
 
@@ -31,6 +32,8 @@ public:
     Engine::Ref<Engine::Transform> TargetTrans;
     /// Set in the scene.
     CameraViewInfo PlayerViewInfo;
+    /// The camera on the same object, found at creation.
+    Engine::Ref<Engine::Camera> MainCamera;
 
     /// The camera manager of the game scene; null before its creation and after its end.
     static CameraManager* Instance();

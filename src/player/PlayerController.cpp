@@ -16,7 +16,8 @@ namespace Brawnlane {
 using namespace Engine;
 
 void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
-    t.Field("BipTrans", &PlayerController::BipTrans);
+    t.Field("BipTrans", &PlayerController::BipTrans)
+        .Field("HeadPosTrans", &PlayerController::HeadPosTrans);
 }
 
 void PlayerController::Start() {

@@ -20,6 +20,8 @@ class PlayerController : public Engine::Component {
 public:
     /// Root of the character model; replaced when the body skin changes.
     Engine::Ref<Engine::Transform> BipTrans;
+    /// The point over the head where the title and the disc texts appear. Set in the template.
+    Engine::Ref<Engine::Transform> HeadPosTrans;
 
     PlayerState GetPlayerState() const { return _playerState; }
     /// Disc count at the moment of death.

@@ -166,7 +166,12 @@ TEST_F(ProgressionTest, VideosUnlockABodySkinOnTheThirdAndOnlyThenSave) {
         << Stored();
     ASSERT_TRUE(game.Game().PlayerCtrl->BipTrans);
     EXPECT_EQ(game.Game().PlayerCtrl->BipTrans->GetName(), "BodySkin5");
-    EXPECT_EQ(game.Game().PlayerCtrl->GetTransform().GetChildCount(), 1u);
+    // One body model under the runner: the old one is gone (the head point stays).
+    const Engine::Transform& runner = game.Game().PlayerCtrl->GetTransform();
+    int models = 0;
+    for (std::size_t i = 0; i < runner.GetChildCount(); ++i)
+        models += runner.GetChild(i)->GetName().starts_with("BodySkin") ? 1 : 0;
+    EXPECT_EQ(models, 1);
 }
 
 TEST_F(ProgressionTest, WearingTheWornBodySkinSavesNothing) {
