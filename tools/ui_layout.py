@@ -161,19 +161,19 @@ def guide(name, zh, en, active, arrows=False):
         children.insert(0, node("Hand", [rect((0.5, 0), None, (0.5, 1), (0, -10), (84, 120)),
                                          image(WHITE, "Hand"),
                                          {"type": "UILoopAnim", "Move": [120, 0], "Duration": 0.7}]))
-    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, -260), (880, 170)),
+    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, -560), (880, 170)),
                        image("#000000A0", "Pill"), {"type": "CanvasGroup"},
                        {"type": "UITipsAnim"}], children, active)
 
 
 def counter(name, color):
-    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, 470), (760, 300)),
+    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, 600), (760, 300)),
                        text("x0\nCOMBO!", 104, color, outline=9, min_size=40),
                        {"type": "CountingNumber", "changeType": "Linear", "KeepTime": 3}])
 
 
 def tips():
-    bridge = node("BridgeGuide", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 380), (980, 200)),
+    bridge = node("BridgeGuide", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 300), (980, 200)),
                                   {"type": "CanvasGroup"}], [
         label("Text", "保持平衡！", "KEEP BALANCE!", rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (700, 130)),
               84, "#FFE45C", outline=8),
@@ -182,8 +182,9 @@ def tips():
         node("Right", [rect((1, 0.5), None, (0.5, 0.5), (-60, 0), (96, 96)), image(WHITE, "ArrowRight"),
                        {"type": "UILoopAnim", "Move": [24, 0], "Duration": 0.45}]),
     ], active=False)
-    countdown = node("CountDown", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 120), (420, 300)),
-                                   text("3", 240, WHITE, outline=12, min_size=120)])
+    # The digit itself stands about 240 units high.
+    countdown = node("CountDown", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 400), (460, 440)),
+                                   text("3", 330, WHITE, outline=14, min_size=160)])
     return template("Tips", [stretch(), {
         "type": "UITipsManager", "Guide1Group": {"ref": "Guide1"}, "Guide2Group": {"ref": "Guide2"},
         "Guide3Group": {"ref": "Guide3"}, "SingleBridgeGuideGroup": {"ref": "BridgeGuide"},
@@ -295,7 +296,8 @@ def diamond_icon():
 
 
 def disc_text():
-    return template("DiscText", [rect((0.5, 0.5), None, (0.5, 0), (0, 0), (260, 110)),
+    # The pivot lies below the text, so "+N" starts just above the title over the head.
+    return template("DiscText", [rect((0.5, 0.5), None, (0.5, -1.3), (0, 0), (260, 110)),
                                  text("+1", 76, "#FFFFFF", outline=7, min_size=40)], [])
 
 
