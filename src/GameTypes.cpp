@@ -1,6 +1,7 @@
 #include "src/GameTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/text/GlyphCheck.h"
 #include "engine/ui/UiMethods.h"
 #include "src/core/GameObjectPoolInfo.h"
 #include "src/core/ResManager.h"
@@ -68,6 +69,9 @@ void RegisterGameTypes() {
     registry.RegisterComponent<WinPanel>("WinPanel");
     registry.RegisterComponent<FailPanel>("FailPanel");
     registry.RegisterComponent<GetNewItemPanel>("GetNewItemPanel");
+    // ui: the labels in both languages and the muscle titles must exist in the UI font
+    Engine::RegisterGlyphCheck("Template", "language texts", {"Chinese", "English"});
+    Engine::RegisterGlyphCheck("GameDataConfig", "muscle titles", {"Name", "EnglishName"});
     // ui: the operations the canvas's buttons call
     using Engine::UiMethods;
     UiMethods::Register("BtnEvent_UpMuscleLevel", &MainPanel::BtnEvent_UpMuscleLevel);
