@@ -89,8 +89,8 @@ void BM_GameFrameDashBurst(benchmark::State& state) {
     UiDrawList list;
     int frame = 0, combo = 0, live = 0;
     for (auto _ : state) {
-        // An icon flies 0.9 s (54 frames): one every 3 frames keeps about 18-20 in the air.
-        if (frame % 3 == 0) spawner.AddDiamond(runner.GetTransform(), 0);
+        // An icon flies 0.9 s (54 frames): two every 5 frames keep 20 or more in the air.
+        if (frame % 5 == 0 || frame % 5 == 2) spawner.AddDiamond(runner.GetTransform(), 0);
         if (frame % 6 == 0) spawner.AddDiscItem(*runner.HeadPosTrans, 3);
         tips.ChangeCombo(combo += 2);
         EventUtil::SendMessage(EventUIEnum::UpdateTitleState, 0.2f + float(frame % 60) / 75);

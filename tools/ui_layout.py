@@ -118,7 +118,11 @@ SPRITES = {
         layer("RoundedRect", (0.19, 0.70), (0.81, 0.98), "#7DB8FF", radius=14),
         layer("Rect", (0.46, 0.02), (0.54, 0.98), "#FFFFFF66")]),
     # A pointing hand: finger, palm and thumb.
+    # A soft shadow first, so the white hand reads on the pale track too.
     "Hand": sprite((120, 170), layers=[
+        layer("RoundedRect", (0.38, 0.36), (0.66, 0.96), "#1B234055", radius=17),
+        layer("RoundedRect", (0.26, -0.04), (0.96, 0.48), "#1B234055", radius=30),
+        layer("RoundedRect", (0.06, 0.10), (0.34, 0.40), "#1B234055", radius=16),
         layer("RoundedRect", (0.34, 0.40), (0.62, 1.00), WHITE, radius=17),
         layer("RoundedRect", (0.22, 0.00), (0.92, 0.52), WHITE, radius=30),
         layer("RoundedRect", (0.02, 0.14), (0.30, 0.44), WHITE, radius=16),
@@ -216,7 +220,7 @@ def main_panel():
     hint = node("SwipeHint", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 330), (900, 320))], [
         label("Text", "滑动开始", "SWIPE TO START", rect((0.5, 1), None, (0.5, 1), (0, 0), (860, 120)),
               78, WHITE, outline=7),
-        node("Track", [rect((0.5, 0), None, (0.5, 0.5), (0, 150), (420, 14)), image("#FFFFFF66", "Pill")]),
+        node("Track", [rect((0.5, 0), None, (0.5, 0.5), (0, 150), (420, 14)), image("#1B234040", "Pill")]),
         node("Hand", [rect((0.5, 0), None, (0.5, 1), (-190, 150), (110, 156)), image(WHITE, "Hand"),
                       {"type": "UILoopAnim", "Move": [380, 0], "Duration": 0.9}]),
     ])

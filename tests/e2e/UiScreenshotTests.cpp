@@ -30,6 +30,7 @@
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsManager.h"
+#include "src/ui/WinPanel.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
@@ -164,6 +165,11 @@ TEST_P(UiScreens, EveryTextOfTheCanvasFitsItsRectangle) {
     ui.MainPanel->LimitLevelText->SetText(GetParam() == std::string("en") ? "LV 30" : "等级 30");
     ui.GamePanel->LevelText->SetText(GetParam() == std::string("en") ? "LEVEL 999" : "关卡 999");
     ui.GamePanel->TitelText->SetText(GetParam() == std::string("en") ? "STRONG" : "大力士");
+    UITipsManager& tips = *UITipsManager::Instance();
+    tips.ComboNumber->GetComponent<Text>()->SetText("x999\nCOMBO!");
+    tips.BonusNumber->GetComponent<Text>()->SetText("x999\nBONUS!");
+    ui.WinPanel->BaseAwardText->SetText("99999");
+    ui.WinPanel->LevelText->SetText(GetParam() == std::string("en") ? "LEVEL 999" : "关卡 999");
     Canvas& canvas = *ui.GetComponentInParent<Canvas>();
     const float scale = canvas.GetScaleFactor();
     TextRasterizer& raster = TextRasterizer::Get();

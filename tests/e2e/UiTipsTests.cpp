@@ -72,7 +72,9 @@ TEST_F(UiTipsTest, AGuideFadesInHoldsThreeSecondsAndGoesAndABadValueOnlyLogs) {
     for (Engine::CanvasGroup* g : groups)
         EXPECT_FALSE(Active(g)) << "all guides start hidden";
 
+    Engine::Log::Capture log;
     Tips().ShowGuide(static_cast<UITipsManager::GuideType>(5));
+    EXPECT_TRUE(log.Contains("显示引导：", Engine::LogLevel::Info));
     game.RunFrames(1);
     for (Engine::CanvasGroup* g : groups)
         EXPECT_FALSE(Active(g));
