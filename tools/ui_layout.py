@@ -64,7 +64,7 @@ def label(name, zh, en, r, size, color=WHITE, outline=0, align="MiddleCenter"):
     return node(name, [r, text(en, size, color, align, outline), lang(zh, en)])
 
 
-def button(name, r, zh, en, target, method, color=GOLD, text_color=INK, size=56):
+def button(name, r, zh, en, target, method, color=GOLD, text_color=INK, size=64):
     return node(name, [r, image(color, "Pill", raycast=True), {"type": "Button", "OnClick": [
         {"target": {"ref": target}, "method": method}]}, {"type": "UIButton"}],
         [label("Label", zh, en, stretch(18), size, text_color)])
@@ -247,7 +247,7 @@ def main_panel():
 
 
 def result_panel(name, component, title_zh, title_en, title_color, body, btn_zh, btn_en, method):
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 60), (900, 760)), image(CARD, "Panel")], [
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 60), (900, 760)), image("#243057", "Panel")], [
         label("Title", title_zh, title_en, rect((0.5, 1), None, (0.5, 1), (0, -60), (820, 140)), 96,
               title_color, outline=8)] + body + [
         button("Button", rect((0.5, 0), None, (0.5, 0), (0, 70), (520, 140)), btn_zh, btn_en, "", method)])
@@ -268,7 +268,7 @@ def win_panel():
 
 def fail_panel():
     sub = label("Hint", "再试一次吧", "GIVE IT ANOTHER GO", rect((0.5, 0.5), None, (0.5, 0.5), (0, 20), (800, 100)), 56, WHITE)
-    return result_panel("FailPanel", "FailPanel", "失败了", "YOU FELL!", "#FF6B6B", [sub],
+    return result_panel("FailPanel", "FailPanel", "失败了", "FAILED!", "#FF6B6B", [sub],
                         "重试", "RETRY", "ReloadLevel")
 
 

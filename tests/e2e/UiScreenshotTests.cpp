@@ -25,6 +25,7 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/SpawnerPanel.h"
@@ -154,6 +155,17 @@ TEST_P(UiScreens, MainPanelHudAndCountdown) {
     Keep(dash, "dash");
     const Color combo = tips.ComboNumber->GetComponent<Text>()->GetColor();
     EXPECT_GT(Count(dash, combo, 0, 620, 540, 960, 16), 1500) << "the combo, up high";
+
+    // The result panels over the game: a dimmed screen and the box with its button.
+    const Color gold{1.0f, 0xC8 / 255.0f, 0x3D / 255.0f, 1};
+    for (UIItemBase* panel : {static_cast<UIItemBase*>(ui.FailPanel.Get()),
+                              static_cast<UIItemBase*>(ui.WinPanel.Get())}) {
+        panel->Show();
+        PixelImage shot = Frames(60);
+        Keep(shot, panel->GetGameObject().GetName());
+        EXPECT_GT(Count(shot, gold, 150, 360, 390, 420, 20), 8000) << "the gold button";
+        panel->Hide();
+    }
 }
 
 TEST_P(UiScreens, EveryTextOfTheCanvasFitsItsRectangle) {
