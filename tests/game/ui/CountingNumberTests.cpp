@@ -63,7 +63,7 @@ TEST_F(CountingNumberTest, RisesRollAlongTheirCurveAndLandOnTheTarget) {
         int frame = 0;
         for (; frame < c.SampleFrame; ++frame)
             scene.RunFrames(1);
-        if (c.SampleFrame <= c.LastRollingFrame) EXPECT_EQ(Shown(n), c.ShownThen);
+        EXPECT_EQ(Shown(n), c.ShownThen);
         for (; frame < c.LastRollingFrame; ++frame)
             scene.RunFrames(1);
         EXPECT_TRUE(n.IsRolling());
