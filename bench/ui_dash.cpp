@@ -21,6 +21,7 @@
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/player/PlayerController.h"
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/UIManager.h"
@@ -39,7 +40,7 @@ struct Game {
     Game() {
         Dir = std::filesystem::temp_directory_path() /
               ("brawnlane-bench-" + std::to_string(std::rand()));
-        AppOptions o;
+        LaunchOptions o;
         o.Headless = true;
         o.Debug = true;
         o.Seed = 1;

@@ -33,8 +33,9 @@ using TestSupport::GameHarness;
 
 namespace {
 
-Engine::AppOptions WithLang(const std::string& lang, bool debug = false) {
-    Engine::AppOptions o = debug ? GameHarness::DebugOptions() : GameHarness::DefaultOptions();
+Brawnlane::LaunchOptions WithLang(const std::string& lang, bool debug = false) {
+    Brawnlane::LaunchOptions o =
+        debug ? GameHarness::DebugOptions() : GameHarness::DefaultOptions();
     o.Lang = lang;
     return o;
 }

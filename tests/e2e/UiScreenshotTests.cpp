@@ -44,7 +44,7 @@ namespace {
 class UiScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        AppOptions o = TestSupport::GameHarness::DebugOptions();
+        LaunchOptions o = TestSupport::GameHarness::DebugOptions();
         o.Headless = false;
         o.WindowWidth = 540;
         o.WindowHeight = 960;
@@ -55,7 +55,7 @@ protected:
         Input::Reset();
         _backend = CreateWindowBackend(error);
         ASSERT_TRUE(_backend) << error;
-        ASSERT_TRUE(_backend->Init(o, error)) << error;
+        ASSERT_TRUE(_backend->Init(GameInfo(), o, error)) << error;
         _scene = std::make_unique<Scene>();
         _scene->GetOrAddSystem<InputSystem>();
         _backend->OnSceneCreated(*_scene);

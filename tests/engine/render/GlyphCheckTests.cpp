@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetCheck.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/text/GlyphCheck.h"
 #include "tests/support/TempAssets.h"
 
