@@ -165,7 +165,7 @@ def guide(name, zh, en, active, arrows=False):
         children.insert(0, node("Hand", [rect((0.5, 0), None, (0.5, 1), (0, -10), (84, 120)),
                                          image(WHITE, "Hand"),
                                          {"type": "UILoopAnim", "Move": [120, 0], "Duration": 0.7}]))
-    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, -560), (880, 170)),
+    return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, -650), (880, 160)),
                        image("#000000A0", "Pill"), {"type": "CanvasGroup"},
                        {"type": "UITipsAnim"}], children, active)
 
@@ -201,17 +201,18 @@ def tips():
 
 
 def upgrade_card(name, x, icon, icon_size, zh, en, method):
-    price = node("Price", [rect((0.5, 0), None, (0.5, 0), (0, 26), (330, 100)), image(GOLD, "Pill")], [
-        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (52, 0), (58, 58)), image(INK, "Diamond")]),
-        node("PriceText", [rect((0, 0), (1, 1), (0.5, 0.5), (30, 0), (-120, -12)),
-                           text("100", 56, INK)]),
+    price = node("Price", [rect((0.5, 0), None, (0.5, 0), (0, 14), (320, 84)), image(GOLD, "Pill")], [
+        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (50, 0), (54, 54)), image(INK, "Diamond")]),
+        node("PriceText", [rect((0, 0), (1, 1), (0.5, 0.5), (30, 0), (-116, -10)),
+                           text("100", 52, INK)]),
     ])
-    return node(name, [rect((0.5, 0), None, (0.5, 0), (x, 0), (420, 430)), image(CARD, "Card", raycast=True),
+    # Compact, so that the runner standing at the start stays in view above the cards.
+    return node(name, [rect((0.5, 0), None, (0.5, 0), (x, 0), (420, 330)), image(CARD, "Card", raycast=True),
                        {"type": "Button", "OnClick": [{"target": {"ref": "."}, "method": method}]},
                        {"type": "UIButton"}], [
-        node("Icon", [rect((0.5, 1), None, (0.5, 1), (0, -34), icon_size), image(WHITE, icon)]),
-        label("Name", zh, en, rect((0.5, 1), None, (0.5, 1), (0, -176), (380, 76)), 54, WHITE),
-        node("Level", [rect((0.5, 1), None, (0.5, 1), (0, -250), (380, 64)), text("LV1", 46, "#FFD54A")]),
+        node("Icon", [rect((0.5, 1), None, (0.5, 1), (0, -16), icon_size), image(WHITE, icon)]),
+        label("Name", zh, en, rect((0.5, 1), None, (0.5, 1), (0, -124), (380, 58)), 46, WHITE),
+        node("Level", [rect((0.5, 1), None, (0.5, 1), (0, -180), (380, 48)), text("LV1", 38, "#FFD54A")]),
         price])
 
 
@@ -228,9 +229,9 @@ def main_panel():
         "type": "UiParticleBurst", "Count": 30, "Lifetime": [0.45, 0.9], "Speed": [450, 1100],
         "Angle": [25, 155], "Gravity": -2200, "Shape": "Star", "StartSize": 54, "EndSize": 14,
         "StartColor": "#FFE98A", "EndColor": "#FF9D1AA0"}])
-    cards = node("Cards", [rect((0.5, 0), None, (0.5, 0), (0, 130), (900, 430))], [
-        upgrade_card("MuscleCard", -230, "Barbell", (260, 130), "肌肉", "MUSCLE", "BtnEvent_UpMuscleLevel"),
-        upgrade_card("LimitCard", 230, "DiscStack", (200, 130), "负重", "CAPACITY", "BtnEvent_UpLimitLevel"),
+    cards = node("Cards", [rect((0.5, 0), None, (0.5, 0), (0, 36), (900, 330))], [
+        upgrade_card("MuscleCard", -230, "Barbell", (216, 108), "肌肉", "MUSCLE", "BtnEvent_UpMuscleLevel"),
+        upgrade_card("LimitCard", 230, "DiscStack", (166, 108), "负重", "CAPACITY", "BtnEvent_UpLimitLevel"),
     ])
     # The cards' buttons call the panel: their target is the template's root.
     for card in cards["children"]:

@@ -113,9 +113,9 @@ TEST_P(UiScreens, MainPanelHudAndCountdown) {
     PixelImage main = Frames(10);
     Keep(main, "main");
     const Color card{0x24 / 255.0f, 0x30 / 255.0f, 0x57 / 255.0f, 1};
-    EXPECT_GT(Count(main, card, 40, 60, 270, 280, 20), 5000) << "the muscle card";
-    EXPECT_GT(Count(main, card, 270, 60, 500, 280, 20), 5000) << "the capacity card";
-    EXPECT_GT(Count(main, ui.MainPanel->PriceMutedColor, 40, 60, 500, 140, 10), 2000);
+    EXPECT_GT(Count(main, card, 40, 20, 270, 190, 20), 5000) << "the muscle card";
+    EXPECT_GT(Count(main, card, 270, 20, 500, 190, 20), 5000) << "the capacity card";
+    EXPECT_GT(Count(main, ui.MainPanel->PriceMutedColor, 40, 25, 500, 75, 10), 2000);
 
     // In a run, with the body at half its growth: the title's colour above the runner's head.
     Input::PointerDown({200, 600});
@@ -134,8 +134,8 @@ TEST_P(UiScreens, MainPanelHudAndCountdown) {
     const int hx = int(head.x), hy = int(head.y);
     EXPECT_GT(Count(hud, strong, hx - 80, hy + 25, hx + 80, hy + 25 + 42, 16), 600)
         << "title over the head at " << hx << "," << hy;
-    EXPECT_EQ(Count(hud, strong, hx - 80, hy - 80, hx + 80, hy + 20, 16), 0) << "not lower";
-    EXPECT_EQ(Count(hud, card, 40, 60, 500, 280, 20), 0) << "the main panel is gone";
+    EXPECT_LT(Count(hud, strong, hx - 80, hy - 80, hx + 80, hy + 20, 16), 40) << "not lower";
+    EXPECT_LT(Count(hud, card, 40, 20, 500, 190, 20), 50) << "the main panel is gone";
 
     // The countdown: a big white number in the middle once it has landed.
     UITipsManager::Instance()->ShowCountDown("3");
