@@ -1,5 +1,6 @@
 #include "src/GameTypeRegistration.h"
 
+#include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/text/GlyphCheck.h"
 #include "engine/ui/UiMethods.h"
@@ -8,8 +9,17 @@
 #include "src/data/DataManager.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/CameraManager.h"
+#include "src/feedback/PulseScale.h"
 #include "src/game/GameManager.h"
+#include "src/player/BackNormalMachine.h"
+#include "src/player/BackRunAnimMachine.h"
+#include "src/player/BarbellController.h"
+#include "src/player/DiscItem.h"
+#include "src/player/FollowCtrl.h"
 #include "src/player/PlayerController.h"
+#include "src/player/ThrowUpAnimMachine.h"
+#include "src/track/BrickItem.h"
+#include "src/track/SliderItem.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/CountingNumber.h"
 #include "src/ui/FailPanel.h"
@@ -48,10 +58,20 @@ void RegisterGameTypes() {
     registry.RegisterComponent<GameManager>("GameManager");
     // player
     registry.RegisterComponent<PlayerController>("PlayerController");
+    registry.RegisterComponent<FollowCtrl>("FollowCtrl");
+    registry.RegisterComponent<BarbellController>("BarbellController");
+    registry.RegisterComponent<DiscItem>("DiscItem");
+    Engine::StateMachineBehaviourRegistry::Register<BackNormalMachine>("BackNormalMachine");
+    Engine::StateMachineBehaviourRegistry::Register<BackRunAnimMachine>("BackRunAnimMachine");
+    Engine::StateMachineBehaviourRegistry::Register<ThrowUpAnimMachine>("ThrowUpAnimMachine");
+    // track
+    registry.RegisterComponent<BrickItem>("BrickItem");
+    registry.RegisterComponent<SliderItem>("SliderItem");
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");
     registry.RegisterComponent<CameraManager>("CameraManager");
     registry.RegisterComponent<AudioManager>("AudioManager");
+    registry.RegisterComponent<PulseScale>("PulseScale");
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");

@@ -34,6 +34,10 @@ std::uint64_t Time::FrameCount() {
 bool Time::InFixedStep() {
     return S().InFixed;
 }
+float Time::FixedStepFraction() {
+    const double f = (S().Now - S().FixedNow) / kFixedDeltaTime;
+    return static_cast<float>(std::clamp(f, 0.0, 1.0));
+}
 double Time::FrameTime() {
     return S().Now;
 }

@@ -20,6 +20,9 @@ public:
     static std::uint64_t FrameCount();
     /// True while fixed steps run.
     static bool InFixedStep();
+    /// How far the frame's time has run past the last fixed step, in steps (0..1): the blend
+    /// factor for drawing what moves in fixed steps.
+    static float FixedStepFraction();
 
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;

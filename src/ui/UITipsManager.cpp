@@ -89,6 +89,7 @@ void UITipsManager::ShowSinglePlankBridgeGuide(bool isShow) {
     // A fade-out still running would hide the hint of the next bridge.
     Tweens::Kill(*group);
     group->GetGameObject().SetActive(true);
+    _bridgeHintIn = isShow;
     if (isShow) {
         group->SetAlpha(0.1f);
         Tweens::Fade(*group, 1, 0.5f);
@@ -117,6 +118,11 @@ void UITipsManager::ShowCountDown(const std::string& text) {
 
 void UITipsManager::HideCountDown() {
     if (CountDownText) CountDownText->GetGameObject().SetActive(false);
+}
+
+bool UITipsManager::IsSinglePlankBridgeGuideShown() const {
+    return _bridgeHintIn && SingleBridgeGuideGroup &&
+           SingleBridgeGuideGroup->GetGameObject().IsActiveSelf();
 }
 
 const std::string& UITipsManager::GetCountDownText() const {

@@ -56,6 +56,8 @@ public:
     /// its size over 0.5 s.
     void ShowCountDown(const std::string& text);
     void HideCountDown();
+    /// The bridge hint is on screen and not on its way out.
+    bool IsSinglePlankBridgeGuideShown() const;
 
     /// The guide cards shown so far, oldest first.
     const std::vector<GuideType>& GetShownGuides() const { return _shownGuides; }
@@ -70,6 +72,8 @@ public:
 
 private:
     std::vector<GuideType> _shownGuides;
+    /// The direction of the bridge hint's last fade (in: true).
+    bool _bridgeHintIn = false;
 };
 
 }  // namespace Brawnlane

@@ -30,6 +30,7 @@
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "tests/support/FaultVfs.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -115,6 +116,10 @@ protected:
     DataManager& Data() { return *DataManager::Instance(); }
     PlayerDataEntity& Record() { return *DataManager::GetPlayerData(); }
 
+    // What booting the game changes for the whole process comes back after the test.
+    TestSupport::AssetRootGuard root;
+    TestSupport::ProjectSettingsGuard settings;
+    TestSupport::LanguageGuard language;
     TempDir state;
     std::unique_ptr<Engine::Scene> scene;
 

@@ -281,8 +281,8 @@ TEST_F(UiFlowTest, UIElementsArePinnedOverTheProjectedPoint) {
         ExpectAt(rect, {s.x, s.y});
     }
 
-    // The title hangs 25 pixels above the projected head point, wherever the head goes.
-    EventUtil::SendMessage(EventEnum::GameStart);
+    // The title hangs 25 pixels above the projected head point, wherever the head goes (the
+    // runner stands still before the run, so the head stays where it is put).
     Engine::Transform& head = *game.Game().PlayerCtrl->HeadPosTrans;
     Engine::RectTransform& title = *Ui().GamePanel->TitelRect;
     for (const Vector3 p : {Vector3{0, 2, 1}, Vector3{1.5f, 2.2f, 4}, Vector3{-1, 1.8f, 9}}) {

@@ -35,6 +35,7 @@
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
 
 using namespace Brawnlane;
 using namespace Engine;
@@ -49,9 +50,9 @@ protected:
         o.WindowWidth = 540;
         o.WindowHeight = 960;
         o.Lang = GetParam();
-        o.DataDir = _dir.Path().string();
+        _boot = std::make_unique<TestSupport::TestBoot>(o);
+        _boot->OpenStore(_dir.Path());
         std::string error;
-        ASSERT_TRUE(PrepareGame(o, error) && OpenSaveStore(o, error)) << error;
         Input::Reset();
         _backend = CreateWindowBackend(error);
         ASSERT_TRUE(_backend) << error;
@@ -66,7 +67,7 @@ protected:
     void TearDown() override {
         _scene.reset();
         if (_backend) _backend->Shutdown();
-        Language::SetOverride("");
+        _boot.reset();
     }
 
     PixelImage Frames(int n) {
@@ -98,6 +99,7 @@ protected:
     }
 
     TestSupport::TempDir _dir;
+    std::unique_ptr<TestSupport::TestBoot> _boot;
     std::unique_ptr<AppBackend> _backend;
     std::unique_ptr<Scene> _scene;
     RenderSystem* _renderer = nullptr;

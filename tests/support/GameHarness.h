@@ -1,7 +1,7 @@
-// Boots the real game headless for end-to-end tests: the source tree's assets, every type
-// registered, the project settings, a fresh save store in a temporary folder, the game scene,
-// and the input system. Frames advance a fixed 1/60 s, as in `--headless`. An EventLog in the
-// scene records every game event with the game time it was sent at.
+// Boots the real game headless for end-to-end tests (through TestBoot: the source tree's assets,
+// every type registered, the project settings), with a fresh save store in a temporary folder,
+// the game scene and the input system. Frames advance a fixed 1/60 s, as in `--headless`. An
+// EventLog in the scene records every game event with the game time it was sent at.
 #pragma once
 
 #include <memory>
@@ -25,6 +25,7 @@
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
 
 namespace TestSupport {
 
@@ -79,12 +80,9 @@ class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Brawnlane::LaunchOptions options = DefaultOptions()) {
-        _options = std::move(options);
-        _options.DataDir = _dataDir.Path().string();
-        std::string error;
-        if (!Brawnlane::PrepareGame(_options, error) || !Brawnlane::OpenSaveStore(_options, error))
-            throw std::runtime_error("game boot failed: " + error);
+                         Brawnlane::LaunchOptions options = DefaultOptions())
+        : _boot(std::move(options)) {
+        _boot.OpenStore(_dataDir.Path());
         for (const auto& [key, text] : stored)
             Engine::PlayerPrefs::SetString(key, text);
         Engine::Input::Reset();
@@ -92,12 +90,7 @@ public:
     }
     ~GameHarness() { _scene.reset(); }
 
-    static Brawnlane::LaunchOptions DefaultOptions() {
-        Brawnlane::LaunchOptions o;
-        o.Headless = true;
-        o.Seed = 1234;
-        return o;
-    }
+    static Brawnlane::LaunchOptions DefaultOptions() { return TestBoot::DefaultOptions(); }
     /// The default options with --debug.
     static Brawnlane::LaunchOptions DebugOptions() {
         Brawnlane::LaunchOptions o = DefaultOptions();
@@ -142,16 +135,12 @@ public:
 
 private:
     void Start() {
-        _scene = std::make_unique<Engine::Scene>();
-        _scene->GetOrAddSystem<Engine::InputSystem>();
-        std::string error;
-        if (!Brawnlane::BuildGameScene(*_scene, error))
-            throw std::runtime_error("game scene failed: " + error);
+        _scene = TestBoot::BuildScene();
         _events = &_scene->CreateGameObject("TestEventLog").AddComponent<EventLog>();
     }
 
-    TempDir _dataDir;
-    Brawnlane::LaunchOptions _options;
+    TempDir _dataDir;  // outlives the boot, which lets go of the store in it
+    TestBoot _boot;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
 };
