@@ -18,6 +18,13 @@
 #include "src/player/FollowCtrl.h"
 #include "src/player/PlayerController.h"
 #include "src/player/ThrowUpAnimMachine.h"
+#include "src/services/AboutCo.h"
+#include "src/services/AdNetworkManager.h"
+#include "src/services/AdsManager.h"
+#include "src/services/AnalyticsScenes.h"
+#include "src/services/Main.h"
+#include "src/services/TouchCo.h"
+#include "src/services/VideoButton.h"
 #include "src/track/BrickItem.h"
 #include "src/track/SliderItem.h"
 #include "src/ui/BarbellImage.h"
@@ -101,6 +108,15 @@ void RegisterGameTypes() {
     UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
     UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
     UiMethods::Register("OnOff", &UIItemBase::OnOff);
+    // services
+    registry.RegisterComponent<AdsManager>("AdsManager");
+    registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
+    registry.RegisterComponent<AnalyticsScenes>("AnalyticsScenes");
+    registry.RegisterComponent<VideoButton>("VideoButton");
+    registry.RegisterComponent<Main>("Main");
+    registry.RegisterComponent<TouchCo>("TouchCo");
+    registry.RegisterComponent<AboutCo>("AboutCo");
+    Engine::UiMethods::Register("showVideo", &Main::showVideo);
 }
 
 }  // namespace Brawnlane

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,7 @@ protected:
         options.Seed = 7;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        // The boot puts back what start-up changes for the whole process.
-        boot = std::make_unique<TestSupport::TestBoot>(options);
+        boot.emplace(options);
         boot->OpenStore(dataDir.Path());
         std::string error;
         backend = CreateWindowBackend(error);
@@ -100,7 +100,6 @@ protected:
         scene.reset();
         if (backend) backend->Shutdown();
         Input::Reset();
-        boot.reset();
     }
 
     bool Ready() {
@@ -146,7 +145,7 @@ protected:
     }
 
     TestSupport::TempDir dataDir;
-    std::unique_ptr<TestSupport::TestBoot> boot;
+    std::optional<TestSupport::TestBoot> boot;  // restores what start-up changes for the process
     std::unique_ptr<AppBackend> backend;
     std::unique_ptr<Scene> scene;
     RenderSystem* renderer = nullptr;
