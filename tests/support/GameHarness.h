@@ -4,6 +4,7 @@
 // scene records every game event with the game time it was sent at.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -77,10 +78,16 @@ private:
 
 class GameHarness {
 public:
+    /// Called with each new scene before the game builds it (a window backend adds its
+    /// renderer there).
+    using SceneHook = std::function<void(Engine::Scene&)>;
+
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Brawnlane::LaunchOptions options = DefaultOptions()) {
+                         Brawnlane::LaunchOptions options = DefaultOptions(),
+                         SceneHook onSceneCreated = {}) {
         _options = std::move(options);
+        _onSceneCreated = std::move(onSceneCreated);
         _options.DataDir = _dataDir.Path().string();
         std::string error;
         if (!Brawnlane::PrepareGame(_options, error) || !Brawnlane::OpenSaveStore(_options, error))
@@ -144,6 +151,7 @@ private:
     void Start() {
         _scene = std::make_unique<Engine::Scene>();
         _scene->GetOrAddSystem<Engine::InputSystem>();
+        if (_onSceneCreated) _onSceneCreated(*_scene);
         std::string error;
         if (!Brawnlane::BuildGameScene(*_scene, error))
             throw std::runtime_error("game scene failed: " + error);
@@ -152,6 +160,7 @@ private:
 
     TempDir _dataDir;
     Brawnlane::LaunchOptions _options;
+    SceneHook _onSceneCreated;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
 };
