@@ -1,7 +1,8 @@
-// Frame cost of the sandbox at 540x960 under the offscreen driver, against a bare
-// clear-and-swap frame measured in the same run. One repetition is one frame (poll, scene
+// Frame cost of the game scene (its first level, the run started) and of the sandbox at
+// 540x960 under the offscreen driver, against a bare clear-and-swap frame measured in the same
+// run. One repetition is one frame (poll, scene
 // tick with rendering, swap, and a wait for the GPU); the first frames are skipped, since they
-// compile shaders and upload meshes. Read the median and p95 aggregates.
+// compile shaders and upload meshes. Read the median, p95 and p99 aggregates.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,9 @@
 #include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 #include "sandbox/Sandbox.h"
+#include "src/GameBoot.h"
+#include "src/core/EventUtil.h"
+#include "src/game/GameManager.h"
 
 using namespace Engine;
 using BenchSupport::AsFrames;
@@ -40,11 +44,41 @@ void BM_SandboxFrame(benchmark::State& state) {
     });
     for (auto _ : state)
         w.Frame();
-    state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
+    const RenderStats& stats = w.GetScene().GetSystem<RenderSystem>()->GetStats();
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["culled"] = stats.MeshesCulled;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    BenchWindow& w = BenchWindow::Get();
+    w.UseScene(2, [](Scene& scene) {
+        Brawnlane::LaunchOptions options;
+        options.Seed = 1;
+        options.DataDir =
+            (std::filesystem::temp_directory_path() / "brawnlane-bench-frame").string();
+        std::filesystem::remove_all(options.DataDir);
+        std::string error;
+        if (!Brawnlane::PrepareGame(options, error) || !Brawnlane::OpenSaveStore(options, error) ||
+            !Brawnlane::BuildGameScene(scene, error)) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
+        // Past the loading wait in large steps, then the run starts as the game starts it.
+        scene.RunFrames(20, 0.3);
+        Brawnlane::EventUtil::SendMessage(Brawnlane::EventEnum::GameStart);
+    });
+    for (auto _ : state)
+        w.Frame();
+    const RenderStats& stats = w.GetScene().GetSystem<RenderSystem>()->GetStats();
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["culled"] = stats.MeshesCulled;
 }
 
 }  // namespace
 
+BENCHMARK(BM_GameFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 BENCHMARK(BM_ClearAndSwapFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 BENCHMARK(BM_SandboxFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 
