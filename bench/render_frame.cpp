@@ -1,6 +1,6 @@
-// Frame cost of the game scene (its first level, the run started) and of the sandbox at
-// 540x960 under the offscreen driver, against a bare clear-and-swap frame measured in the same
-// run. One repetition is one frame (poll, scene
+// Frame cost of the sandbox and of the game's first level (track, runner and the scenery
+// beside the track, the run started) at 540x960 under the offscreen driver, against a bare
+// clear-and-swap frame measured in the same run. One repetition is one frame (poll, scene
 // tick with rendering, swap, and a wait for the GPU); the first frames are skipped, since they
 // compile shaders and upload meshes. Read the median, p95 and p99 aggregates.
 #include <benchmark/benchmark.h>
@@ -14,11 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/EngineTypeRegistration.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "sandbox/Sandbox.h"
 #include "src/GameBoot.h"
 #include "src/core/EventUtil.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 
 using namespace Engine;
 using BenchSupport::AsFrames;
@@ -54,13 +56,16 @@ void BM_GameFrame(benchmark::State& state) {
     BenchWindow& w = BenchWindow::Get();
     w.UseScene(2, [](Scene& scene) {
         Brawnlane::LaunchOptions options;
+        options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         options.Seed = 1;
-        options.DataDir =
-            (std::filesystem::temp_directory_path() / "brawnlane-bench-frame").string();
-        std::filesystem::remove_all(options.DataDir);
         std::string error;
-        if (!Brawnlane::PrepareGame(options, error) || !Brawnlane::OpenSaveStore(options, error) ||
-            !Brawnlane::BuildGameScene(scene, error)) {
+        auto store = PreferenceStore::Open(":memory:", error);
+        if (!Brawnlane::PrepareGame(options, error) || !store) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
+        PlayerPrefs::SetStore(std::move(store));
+        if (!Brawnlane::BuildGameScene(scene, error)) {
             Log::Error("{}", error);
             std::exit(1);
         }
@@ -78,9 +83,9 @@ void BM_GameFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GameFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 BENCHMARK(BM_ClearAndSwapFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 BENCHMARK(BM_SandboxFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
+BENCHMARK(BM_GameFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 
 int main(int argc, char** argv) {
     AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");

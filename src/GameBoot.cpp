@@ -19,6 +19,7 @@
 #include "engine/platform/SystemLanguage.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
+#include "src/feedback/SoundExport.h"
 
 namespace Brawnlane {
 
@@ -143,6 +144,15 @@ int RunGame(int argc, char** argv) {
         std::printf("%zu assets checked, %zu error(s), %zu warning(s)\n", report.Checked, errors,
                     report.Warnings.size());
         return errors == 0 ? 0 : 1;
+    }
+    if (!options.ExportSounds.empty()) {
+        std::vector<ExportedSound> sounds;
+        const bool ok = ExportSounds(options.ExportSounds, sounds, error);
+        for (const ExportedSound& s : sounds)
+            std::printf("%-22s %.3f s  peak %.3f  %s\n", s.Source.c_str(), double(s.Seconds),
+                        double(s.Peak), s.File.c_str());
+        if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+        return ok ? 0 : 1;
     }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);
