@@ -1,12 +1,14 @@
 // Start-up costs. "ProcessStartToFirstFrame" starts the game as a child process under the
 // offscreen driver and times it until its log says the first frame was drawn: program loading,
 // the command line, the save store, SDL and GL, shader compilation, the game scene and its
-// first frame (to_exit_ms adds a second frame and the shutdown). "LevelLoad" instantiates
+// first frame (to_exit_ms adds a second frame and the shutdown; cpu_ms is the processor time
+// of the whole run). "LevelLoad" instantiates
 // a level of 200 objects built from the track modules and the disc template (the shipped
 // levels are shorter) and runs its first frame, in which its components start.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    double toExit = 0;
+    double toExit = 0, cpu = 0;
     for (auto _ : state) {
         // The game logs "first frame drawn" on its console (stderr) once the frame is shown.
         int out[2];
@@ -97,7 +99,10 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         }
         close(out[0]);
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         toExit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!drawn || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game did not draw its first frame");
@@ -105,6 +110,9 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
     }
+    // The child's processor time (every thread, to its exit): on a loaded machine the wall
+    // clock waits for a processor, this does not.
+    state.counters["cpu_ms"] = 1000 * cpu / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["to_exit_ms"] =
         1000 * toExit / double(std::max<std::int64_t>(1, state.iterations()));
 }
