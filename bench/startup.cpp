@@ -2,9 +2,9 @@
 // offscreen driver and times it until its log says the first frame was drawn: program loading,
 // the command line, the save store, SDL and GL, shader compilation, the game scene and its
 // first frame (to_exit_ms adds a second frame and the shutdown; cpu_ms is the processor time
-// of the whole run). "LevelLoad" instantiates
-// a level of 200 objects built from the track modules and the disc template (the shipped
-// levels are shorter) and runs its first frame, in which its components start.
+// of the whole run). "LevelLoad" instantiates the shortest level of at least 200 objects built
+// from the track modules and the disc template (the shipped levels are shorter) and runs its
+// first frame, in which its components start.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -117,44 +117,57 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         1000 * toExit / double(std::max<std::int64_t>(1, state.iterations()));
 }
 
-/// A level of at least 200 objects: the track modules in turn, each with discs along it.
-TemplateRef LevelOf200Objects() {
-    static TemplateRef level = [] {
-        const char* modules[] = {"Start", "Straight", "Bridge", "Straight", "Slide", "Dash"};
-        nlohmann::json children = nlohmann::json::array();
-        for (int i = 0; i < 20; ++i) {
-            const float z = 30.0f * float(i);
-            children.push_back({{"template", std::string("Prefabs/Track/") + modules[i % 6]},
-                                {"name", "Module" + std::to_string(i)},
-                                {"transform", {{"position", {0, 0, z}}}}});
-            for (int d = 0; d < 3; ++d)
-                children.push_back(
-                    {{"template", "Prefabs/Disc"},
-                     {"name", "Disc" + std::to_string(i * 3 + d)},
-                     {"transform", {{"position", {-1.5f + 1.5f * float(d), 0.3f, z + 10}}}}});
-        }
-        children.push_back({{"template", "Prefabs/Track/Finish"},
-                            {"name", "Finish"},
-                            {"transform", {{"position", {0, 0, 600}}}}});
-        const nlohmann::json json = {
-            {"type", "Template"}, {"name", "Level200"}, {"children", children}};
-        LoadErrors errors;
-        auto tmpl = Template::FromJson(json, "Bench/Level200", errors);
-        if (!tmpl || !errors.empty()) {
-            Log::Error("the benchmark level does not load: {}",
-                       errors.empty() ? "no template" : errors.front().ToString());
-            std::exit(1);
-        }
-        return TemplateRef(tmpl);
-    }();
-    return level;
-}
-
 int CountObjects(const Transform& t) {
     int n = 1;
     for (std::size_t i = 0; i < t.GetChildCount(); ++i)
         n += CountObjects(*t.GetChild(i));
     return n;
+}
+
+/// A level of `modules` track modules in turn, each with three discs on it, and the finish.
+TemplateRef LevelOf(int modules) {
+    const char* kinds[] = {"Start", "Straight", "Bridge", "Straight", "Slide", "Dash"};
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < modules; ++i) {
+        const float z = 30.0f * float(i);
+        children.push_back({{"template", std::string("Prefabs/Track/") + kinds[i % 6]},
+                            {"name", "Module" + std::to_string(i)},
+                            {"transform", {{"position", {0, 0, z}}}}});
+        for (int d = 0; d < 3; ++d)
+            children.push_back(
+                {{"template", "Prefabs/Disc"},
+                 {"name", "Disc" + std::to_string(i * 3 + d)},
+                 {"transform", {{"position", {-1.5f + 1.5f * float(d), 0.3f, z + 10}}}}});
+    }
+    children.push_back({{"template", "Prefabs/Track/Finish"},
+                        {"name", "Finish"},
+                        {"transform", {{"position", {0, 0, 30.0f * float(modules)}}}}});
+    const nlohmann::json json = {
+        {"type", "Template"}, {"name", "BenchLevel"}, {"children", children}};
+    LoadErrors errors;
+    auto tmpl = Template::FromJson(json, "Bench/Level", errors);
+    if (!tmpl || !errors.empty()) {
+        Log::Error("the benchmark level does not load: {}",
+                   errors.empty() ? "no template" : errors.front().ToString());
+        std::exit(1);
+    }
+    return TemplateRef(tmpl);
+}
+
+/// The shortest such level of at least 200 objects (what a module holds changes as the track
+/// is built, so the objects are counted, not assumed).
+TemplateRef LevelOf200Objects() {
+    static TemplateRef level = [] {
+        for (int modules = 1; modules <= 200; ++modules) {
+            TemplateRef tmpl = LevelOf(modules);
+            Scene scene;
+            GameObject* root = Instantiate(tmpl, nullptr, true, &scene);
+            if (root && CountObjects(root->GetTransform()) >= 200) return tmpl;
+        }
+        Log::Error("200 track modules do not make a level of 200 objects");
+        std::exit(1);
+    }();
+    return level;
 }
 
 void BM_LevelLoad(benchmark::State& state) {
