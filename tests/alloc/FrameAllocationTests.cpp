@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -87,8 +88,9 @@ TEST(FrameAllocationTest, DrawingARunningLevelAllocatesNothingPerFrame) {
     options.WindowHeight = 960;
     ASSERT_TRUE(window && window->Init({}, options, error)) << error;
     {
-        GameHarness game({}, GameHarness::DefaultOptions(),
-                         [&](Engine::Scene& scene) { window->OnSceneCreated(scene); });
+        TestSupport::HarnessHooks hooks;
+        hooks.OnSceneCreated = [&](Engine::Scene& scene) { window->OnSceneCreated(scene); };
+        GameHarness game({}, GameHarness::DefaultOptions(), std::move(hooks));
         ASSERT_NE(game.GetScene().GetSystem<Engine::RenderSystem>(), nullptr);
         constexpr int kFrames = 300;
         const AllocationCount count = PlayCounted(game, kFrames, [&] {
