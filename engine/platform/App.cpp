@@ -67,6 +67,9 @@ int App::Run(const SceneSetup& setup) {
         const bool last = _quit || (_options.Frames >= 0 &&
                                     _frame >= static_cast<std::uint64_t>(_options.Frames));
         _backend->EndFrame(*_scene, last);
+        // The start-up benchmark waits for this line; it also tells a slow start from a slow
+        // first level in the log.
+        if (_frame == 1) Log::Info("first frame drawn");
         if (_quit) break;
     }
     _scene.reset();

@@ -320,8 +320,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     // the next pass asks for them again.
     const std::size_t frameLabels = ImmediateGui::FrameLabels().size();
     std::erase_if(_guiDrawers, [](const auto& d) { return !ObjectRegistry::Resolve(d.first); });
-    const auto drawers = _guiDrawers;
-    for (const auto& [owner, draw] : drawers) {
+    // Drawers added during the walk draw from the next pass on.
+    for (std::size_t i = 0, n = _guiDrawers.size(); i < n; ++i) {
+        const auto& [owner, draw] = _guiDrawers[i];
         auto* c = static_cast<Component*>(ObjectRegistry::Resolve(owner));
         if (!c || !c->IsActiveAndEnabled()) continue;
         try {

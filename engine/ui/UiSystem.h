@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -78,7 +79,9 @@ private:
     void Release(const Vector2& pos);
 
     std::vector<Ref<Canvas>> _canvases;
-    std::vector<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
+    // A deque: a drawer added while the drawers run leaves the running one where it is, so the
+    // walk needs no copy of the list (and the frame no allocation).
+    std::deque<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
 
     // The press in progress.
     bool _pressActive = false;
