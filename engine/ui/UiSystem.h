@@ -8,9 +8,9 @@
 // press. It also builds the frame's draw list: the canvases, then the immediate overlay.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
-#include <deque>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -72,6 +72,8 @@ private:
     template <typename Fn>
     void Walk(GameObject& object, float alpha, bool blocks, Fn&& fn);
     void CollectTargets(std::vector<Hit>& out);
+    /// The active root canvases in drawing order, in a list kept between calls.
+    const std::vector<Canvas*>& SortedCanvases() const;
     void ProcessTextInput();
     void ProcessPointer();
     void Press(const Vector2& pos);
@@ -79,6 +81,9 @@ private:
     void Release(const Vector2& pos);
 
     std::vector<Ref<Canvas>> _canvases;
+    mutable std::vector<Canvas*> _sorted;  // SortedCanvases' kept list
+    std::vector<Hit> _hits;                // Raycast's kept list
+    static constexpr std::size_t kHitsReserved = 256;
     // A deque: a drawer added while the drawers run leaves the running one where it is, so the
     // walk needs no copy of the list (and the frame no allocation).
     std::deque<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
