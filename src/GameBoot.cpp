@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPack.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
@@ -30,7 +31,9 @@ bool PrepareGame(const AppOptions& options, std::string& error) {
     LaunchOptions::SetDebug(options.Debug);
     const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
     if (root.empty()) return false;
-    AssetDatabase::SetRoot(root);
+    auto reader = OpenAssetTree(root.string(), error);
+    if (!reader) return false;
+    AssetDatabase::SetReader(std::move(reader));
     RegisterEngineTypes();
     RegisterGameTypes();
     LoadErrors errors;

@@ -11,7 +11,7 @@ struct AppOptions {
     bool Headless = false;              ///< --headless: no window, fixed 1/60 s frames
     int Frames = -1;                    ///< --frames N: stop after N frames (-1: run until quit)
     std::optional<std::uint32_t> Seed;  ///< --seed N: fixed random seed
-    std::string AssetsDir;              ///< --assets DIR
+    std::string AssetsDir;              ///< --assets DIR|FILE.zip: the asset tree
     std::string DataDir;                ///< --data-dir DIR: where the save store lives
     std::string Lang;                   ///< --lang LOCALE: overrides the system language
     bool CheckAssets = false;           ///< --check-assets: load every asset, print errors, exit

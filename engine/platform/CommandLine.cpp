@@ -31,7 +31,8 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     std::uint32_t seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_option("--assets", o.AssetsDir,
-                   "Asset folder (default: next to the program, then the source tree)");
+                   "Asset folder or .zip archive (default: next to the program, then the source "
+                   "tree)");
     cli.add_option("--data-dir", o.DataDir,
                    "Folder of the save store (default: $XDG_DATA_HOME/brawnlane)");
     cli.add_option("--lang", o.Lang, "Language, e.g. zh_CN or en (default: the system's)");

@@ -13,8 +13,8 @@ std::filesystem::path DataDir();
 std::filesystem::path StateDir();
 /// The folder of the running executable (empty if unknown).
 std::filesystem::path ExecutableDir();
-/// Picks the asset root: `option` if given, else "assets" next to the executable, else the
-/// source tree's assets. Empty with a reason when none exists.
+/// Picks the asset tree: `option` if given (a folder or an archive file), else "assets" next
+/// to the executable, else the source tree's assets. Empty with a reason when none exists.
 std::filesystem::path FindAssetRoot(const std::string& option, std::string& error);
 
 }  // namespace Engine::Paths
