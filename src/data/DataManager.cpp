@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
@@ -46,9 +47,14 @@ DataManager* DataManager::Instance() {
 void DataManager::Awake() {
     SceneInstance<DataManager>::Set(this);
     _playerCtrlData = GamePlayerCtrlData;
+    // A phone may end the app at any time once it is in the background: nothing may wait.
+    _lifecycleId = AppLifecycle::Subscribe([](AppLifecycleEvent e) {
+        if (e != AppLifecycleEvent::DidEnterForeground) SavePendingData();
+    });
 }
 
 void DataManager::OnDestroy() {
+    AppLifecycle::Unsubscribe(_lifecycleId);
     SceneInstance<DataManager>::Clear(this);
 }
 
@@ -156,6 +162,7 @@ void DataManager::InitPlayerData() {
             BackupUnreadableRecord(text, why);
     }
     _playerData = std::make_unique<PlayerDataEntity>(std::move(data));
+    _unsaved = false;
     _playerData->RepairData(MaxPlayerLevel);
 }
 
@@ -182,7 +189,13 @@ void DataManager::BackupUnreadableRecord(const std::string& text, const std::str
 }
 
 void DataManager::SaveData() {
-    if (_playerData) SetStoreString(kPlayerDataName, _playerData->ToJson());
+    if (_playerData && SetStoreString(kPlayerDataName, _playerData->ToJson())) _unsaved = false;
+}
+
+bool DataManager::SavePendingData() {
+    if (!_unsaved) return false;
+    SaveData();
+    return !_unsaved;
 }
 
 PlayerDataEntity* DataManager::GetPlayerData() {
@@ -368,7 +381,10 @@ bool DataManager::AddAdsBodySkinStep(int skinId) {
     if (!_playerData->AdsSkinList) _playerData->AdsSkinList.emplace();
     const int count = ++(*_playerData->AdsSkinList)[skinId];
     const int needed = GameDataCfg ? GameDataCfg->BodySkinAdsCount : kDefaultBodySkinAdsCount;
-    if (count < needed) return false;
+    if (count < needed) {
+        _unsaved = true;
+        return false;
+    }
     UnLockBodySkin(skinId);
     return true;
 }

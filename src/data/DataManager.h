@@ -73,6 +73,9 @@ public:
     static PlayerDataEntity* GetPlayerData();
     /// The disc skin applied to discs; the empty record (Id 0) until UpdateDiscSkin finds one.
     static const DiscSkinStruct& GetPlayerDiscSkin();
+    /// Saves the record if it holds changes not stored yet (the counted videos); true when it
+    /// wrote. Done whenever the app goes to the background, is ended or runs low on memory.
+    static bool SavePendingData();
 
     /// Prefix of every key the game writes to the store.
     static constexpr const char* kKeyPrefix = "Brawnlane_";
@@ -147,8 +150,10 @@ private:
     static inline std::string _configError;
     static inline std::unique_ptr<PlayerDataEntity> _playerData;
     static inline DiscSkinStruct _playerDiscSkin;
+    static inline bool _unsaved = false;  // the record changed since it was last stored
 
     int _lastSkinId = 0;
+    int _lifecycleId = 0;
 };
 
 }  // namespace Brawnlane
