@@ -15,7 +15,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 
 using namespace Engine;
 

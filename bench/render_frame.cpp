@@ -12,9 +12,9 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/RenderSystem.h"
-#include "src/sandbox/Sandbox.h"
+#include "sandbox/Sandbox.h"
 
 using namespace Engine;
 using BenchSupport::AsFrames;
@@ -33,7 +33,7 @@ void BM_SandboxFrame(benchmark::State& state) {
     BenchWindow& w = BenchWindow::Get();
     w.UseScene(1, [](Scene& scene) {
         std::string error;
-        if (!Brawnlane::BuildSandbox(scene, error)) {
+        if (!Sandbox::BuildSandbox(scene, error)) {
             Log::Error("{}", error);
             std::exit(1);
         }

@@ -12,24 +12,38 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/App.h"
 #include "engine/platform/AssetPack.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
-#include "src/GameTypes.h"
+#include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
-#include "src/game/LaunchOptions.h"
-#include "src/sandbox/Sandbox.h"
 
 namespace Brawnlane {
 
 using namespace Engine;
 
-bool PrepareGame(const AppOptions& options, std::string& error) {
+AppInfo GameInfo() {
+    AppInfo info;
+    info.Name = "Brawnlane";
+    info.Version = "0.1";
+    info.Description = "run forward, stack the discs, grow strong.";
+    info.Folder = "brawnlane";
+    info.SourceAssets = BRAWNLANE_SOURCE_DIR "/assets";
+    return info;
+}
+
+int ParseGameCommandLine(int argc, char** argv, LaunchOptions& options) {
+    return ParseCommandLine(argc, argv, GameInfo(), options,
+                            [&options](CLI::App& cli) { LaunchOptions::AddFlags(cli, options); });
+}
+
+bool PrepareGame(const LaunchOptions& options, std::string& error) {
     Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
     Language::SetOverride(options.Lang);
-    LaunchOptions::SetDebug(options.Debug);
-    const auto root = Paths::FindAssetRoot(options.AssetsDir, error);
+    LaunchOptions::Set(options);
+    const auto root = Paths::FindAssetRoot(options.AssetsDir, GameInfo().SourceAssets, error);
     if (root.empty()) return false;
     auto reader = OpenAssetTree(root.string(), error);
     if (!reader) return false;
@@ -44,9 +58,10 @@ bool PrepareGame(const AppOptions& options, std::string& error) {
     return true;
 }
 
-bool OpenSaveStore(const AppOptions& options, std::string& error) {
-    const std::filesystem::path dir =
-        options.DataDir.empty() ? Paths::DataDir() : std::filesystem::path(options.DataDir);
+bool OpenSaveStore(const LaunchOptions& options, std::string& error) {
+    const std::filesystem::path dir = options.DataDir.empty()
+                                          ? Paths::DataDir(GameInfo().Folder)
+                                          : std::filesystem::path(options.DataDir);
     auto store = PreferenceStore::Open(dir / "prefs.sqlite3", error);
     if (!store) return false;
     PlayerPrefs::SetStore(std::move(store));
@@ -80,11 +95,11 @@ bool CheckGameData(std::string& error) {
 }
 
 int RunGame(int argc, char** argv) {
-    AppOptions options;
-    if (int rc = ParseCommandLine(argc, argv, options); rc >= 0) return rc;
+    LaunchOptions options;
+    if (int rc = ParseGameCommandLine(argc, argv, options); rc >= 0) return rc;
 
     std::string error;
-    if (!Log::OpenFile((Paths::StateDir() / "brawnlane.log").string(), &error))
+    if (!Log::OpenFile((Paths::StateDir(GameInfo().Folder) / "brawnlane.log").string(), &error))
         Log::Warning("{}", error);
     if (!PrepareGame(options, error)) {
         Log::Error("{}", error);
@@ -105,15 +120,11 @@ int RunGame(int argc, char** argv) {
                     report.Warnings.size());
         return errors == 0 ? 0 : 1;
     }
-    if (options.Sandbox) {
-        App app(options);
-        return app.Run(BuildSandbox);
-    }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);
         return 1;
     }
-    App app(options);
+    App app(options, GameInfo());
     return app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
 }
 

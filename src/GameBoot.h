@@ -1,10 +1,12 @@
-// Start-up of the game, shared by the executable and the end-to-end tests: asset root, types,
-// project settings, the save store, and the game scene.
+// Start-up of the game, shared by the executable and the end-to-end tests: who the game is to
+// the engine, its command line, asset root, types, project settings, the save store, and the
+// game scene.
 #pragma once
 
 #include <string>
 
-#include "engine/platform/AppOptions.h"
+#include "engine/platform/AppInfo.h"
+#include "src/game/LaunchOptions.h"
 
 namespace Engine {
 class Scene;
@@ -15,11 +17,17 @@ namespace Brawnlane {
 /// The asset path of the game scene template.
 inline constexpr const char* kGameScenePath = "Scenes/Game";
 
+/// The game's name, version and folders as the engine shows and uses them (window title,
+/// --help, --version, the folder under the XDG directories, the source tree's assets).
+Engine::AppInfo GameInfo();
+/// Parses the game's command line: the engine's flags and the game's (LaunchOptions). -1 to
+/// go on, else the exit code (0 after --help, 2 after a usage error).
+int ParseGameCommandLine(int argc, char** argv, LaunchOptions& options);
 /// Everything before the first frame that does not need a scene: random seed, language, launch
 /// options (--debug), asset root, type registration and project settings. False with a reason.
-bool PrepareGame(const Engine::AppOptions& options, std::string& error);
+bool PrepareGame(const LaunchOptions& options, std::string& error);
 /// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). False with a reason.
-bool OpenSaveStore(const Engine::AppOptions& options, std::string& error);
+bool OpenSaveStore(const LaunchOptions& options, std::string& error);
 /// Instantiates the game scene template into `scene` and checks that its managers have the
 /// configuration the game needs (assets set, level templates, a level table that loaded).
 /// False with a reason.

@@ -16,7 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppBackend.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 
 namespace BenchSupport {
@@ -33,7 +33,7 @@ public:
             Engine::AppOptions options;
             options.WindowWidth = 540;
             options.WindowHeight = 960;
-            if (!win._backend || !win._backend->Init(options, error)) {
+            if (!win._backend || !win._backend->Init({}, options, error)) {
                 Engine::Log::Error("no window for the benchmark: {}", error);
                 std::exit(1);
             }

@@ -36,9 +36,9 @@ std::string SkinnedMesh::Validate() const {
         return std::to_string(_weights.size()) + " bone weights for " + std::to_string(n) +
                " vertices";
     if (_bones.empty()) return "no bones";
-    if (_bones.size() > std::size_t(SkinnedRenderer::kMaxBones))
+    if (_bones.size() > std::size_t(SkinnedRendererBase::kMaxBones))
         return std::to_string(_bones.size()) + " bones (at most " +
-               std::to_string(SkinnedRenderer::kMaxBones) + ")";
+               std::to_string(SkinnedRendererBase::kMaxBones) + ")";
     std::set<std::string> paths;
     for (const Bone& b : _bones)
         if (!paths.insert(b.Path).second) return "bone \"" + b.Path + "\" is listed twice";

@@ -14,7 +14,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/SkinnedRendererBase.h"
 
 namespace Engine {
 

@@ -331,9 +331,9 @@ bool ReadSkeleton(const std::string& path, std::vector<RestBone>& bones, ReadCon
         ctx.Error("skeleton \"" + path + "\" has no bones below its root");
         return false;
     }
-    if (bones.size() > std::size_t(SkinnedRenderer::kMaxBones)) {
+    if (bones.size() > std::size_t(SkinnedRendererBase::kMaxBones)) {
         ctx.Error("skeleton \"" + path + "\" has " + std::to_string(bones.size()) +
-                  " bones (at most " + std::to_string(SkinnedRenderer::kMaxBones) + ")");
+                  " bones (at most " + std::to_string(SkinnedRendererBase::kMaxBones) + ")");
         return false;
     }
     return true;

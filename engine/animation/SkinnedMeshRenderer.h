@@ -14,14 +14,14 @@
 #include "engine/animation/SkinnedMesh.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/SkinnedRendererBase.h"
 
 namespace Engine {
 
 template <typename T>
 class TypeBuilder;
 
-class SkinnedMeshRenderer : public SkinnedRenderer {
+class SkinnedMeshRenderer : public SkinnedRendererBase {
 public:
     /// The mesh drawn; null draws nothing. Assign a new one to change it.
     SkinnedMeshRef SharedMesh;

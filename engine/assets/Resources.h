@@ -1,8 +1,7 @@
 // Resources: assets loaded by the game's resource paths, below the "Resources" folder of the
-// asset root ("Brawnlane/Prefabs/Effects/DiscEf" ->
-// <root>/Resources/Brawnlane/Prefabs/Effects/DiscEf.json). A path with no asset gives null without
-// a message (callers test for it); an asset that exists but fails to load gives null and logs its
-// errors.
+// asset root ("Game/Prefabs/Effects/Spark" -> <root>/Resources/Game/Prefabs/Effects/Spark.json).
+// A path with no asset gives null without a message (callers test for it); an asset that
+// exists but fails to load gives null and logs its errors.
 #pragma once
 
 #include <optional>

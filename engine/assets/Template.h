@@ -7,7 +7,7 @@
 //     "components": [ { "type": "PlayerController", "BarbellCtrl": { "ref": "Holder/Barbell" } } ],
 //     "children": [
 //       { "name": "Holder", "children": [ ... ] },
-//       { "template": "Resources/Brawnlane/Prefabs/Item/Diamond",   // a nested template
+//       { "template": "Resources/Game/Prefabs/Item/Diamond",   // a nested template
 //         "name": "Diamond (2)", "transform": { "position": [0, 0, 4] },
 //         "components": [ { "type": "DiamondItem", "Value": 2 } ],      // merged into its first
 //         DiamondItem "overrides": { "Model": { "active": false } } }              // deeper

@@ -37,7 +37,7 @@ LogState& State() {
     static LogState s = [] {
         LogState st;
         st.Console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-        st.Logger = std::make_shared<spdlog::logger>("brawnlane", st.Console);
+        st.Logger = std::make_shared<spdlog::logger>("log", st.Console);
         st.Logger->set_level(spdlog::level::info);
         st.Logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
         st.Logger->flush_on(spdlog::level::warn);

@@ -15,7 +15,7 @@ App*& CurrentApp() {
 }
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)) {
+App::App(AppOptions options, AppInfo info) : _options(std::move(options)), _info(std::move(info)) {
     CurrentApp() = this;
 }
 
@@ -44,7 +44,7 @@ int App::Run(const SceneSetup& setup) {
                 "--screenshot draws nothing with --headless; leave --headless out (the "
                 "offscreen video driver needs no display)");
     }
-    if (!_backend->Init(_options, error)) {
+    if (!_backend->Init(_info, _options, error)) {
         Log::Error("cannot start: {}", error);
         return 1;
     }
@@ -52,7 +52,7 @@ int App::Run(const SceneSetup& setup) {
     _scene->GetOrAddSystem<InputSystem>();
     _backend->OnSceneCreated(*_scene);
     if (!setup(*_scene, error)) {
-        Log::Error("cannot start the game: {}", error);
+        Log::Error("cannot start {}: {}", _info.Name.empty() ? "the program" : _info.Name, error);
         _scene.reset();
         return 1;
     }
@@ -76,7 +76,7 @@ int App::Run(const SceneSetup& setup) {
     _scene.reset();
     _backend->Shutdown();
     _backend.reset();
-#ifdef BRAWNLANE_DEBUG
+#ifndef NDEBUG
     ReportLeaks();
 #endif
     return 0;

@@ -1,6 +1,7 @@
-// App: runs the game's scene frame after frame on a backend (window or headless) until the
+// App: runs a program's scene frame after frame on a backend (window or headless) until the
 // frame limit or a quit request, then shuts the scene down and, in debug builds, reports
-// objects that outlived it.
+// objects that outlived it. The program (the game, the sandbox) tells it who it is (AppInfo)
+// and builds the scene in its setup.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/platform/AppBackend.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/AppOptions.h"
 
 namespace Engine {
@@ -18,7 +20,7 @@ class App {
 public:
     using SceneSetup = std::function<bool(Scene& scene, std::string& error)>;
 
-    explicit App(AppOptions options);
+    explicit App(AppOptions options, AppInfo info = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -32,11 +34,13 @@ public:
     /// Ends the loop after the current frame.
     void Quit() { _quit = true; }
     const AppOptions& GetOptions() const { return _options; }
+    const AppInfo& GetInfo() const { return _info; }
     Scene* GetScene() const { return _scene.get(); }
     std::uint64_t GetFrameIndex() const { return _frame; }
 
 private:
     AppOptions _options;
+    AppInfo _info;
     std::unique_ptr<AppBackend> _backend;
     std::unique_ptr<Scene> _scene;
     bool _quit = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/AppOptions.h"
 
 namespace Engine {
@@ -14,7 +15,8 @@ class Scene;
 class AppBackend {
 public:
     virtual ~AppBackend() = default;
-    virtual bool Init(const AppOptions& options, std::string& error) = 0;
+    /// Opens what the backend needs (the window takes its title from `info`).
+    virtual bool Init(const AppInfo& info, const AppOptions& options, std::string& error) = 0;
     /// The scene exists (before the game builds it): the window adds its renderer here.
     virtual void OnSceneCreated(Scene& /*scene*/) {}
     /// Polls events (feeding input, dispatching life-cycle events); false when the user or
@@ -34,7 +36,7 @@ public:
 class HeadlessBackend : public AppBackend {
 public:
     ~HeadlessBackend() override { Shutdown(); }
-    bool Init(const AppOptions&, std::string&) override;
+    bool Init(const AppInfo&, const AppOptions&, std::string&) override;
     bool BeginFrame() override;
     double FrameDelta() override { return 1.0 / 60.0; }
     void EndFrame(Scene&, bool) override {}

@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/platform/AppOptions.h"
+#include "engine/platform/CommandLine.h"
 
 namespace Engine {
 
@@ -22,9 +22,10 @@ bool ParseWindowSize(const std::string& s, int& width, int& height) {
 }
 }  // namespace
 
-int ParseCommandLine(int argc, char** argv, AppOptions& o) {
-    CLI::App cli{"Brawnlane: run forward, stack the discs, grow strong."};
-    cli.set_version_flag("--version", "Brawnlane 0.1");
+int ParseCommandLine(int argc, char** argv, const AppInfo& app, AppOptions& o,
+                     const AddFlags& addFlags) {
+    CLI::App cli{app.Name.empty() ? app.Description : app.Name + ": " + app.Description};
+    cli.set_version_flag("--version", app.Name + " " + app.Version);
     cli.add_flag("--headless", o.Headless,
                  "Run without a window, 1/60 s per frame, as fast as possible");
     cli.add_option("--frames", o.Frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
@@ -33,10 +34,6 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_option("--assets", o.AssetsDir,
                    "Asset folder or .zip archive (default: next to the program, then the source "
                    "tree)");
-    cli.add_option("--data-dir", o.DataDir,
-                   "Folder of the save store (default: $XDG_DATA_HOME/brawnlane)");
-    cli.add_option("--lang", o.Lang, "Language, e.g. zh_CN or en (default: the system's)");
-    cli.add_flag("--check-assets", o.CheckAssets, "Load every asset, print every error and exit");
     std::string window;
     cli.add_option("--window", window, "Window size WxH (default 540x960)")
         ->check([](const std::string& s) -> std::string {
@@ -47,13 +44,9 @@ int ParseCommandLine(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--fullscreen", o.Fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.Screenshot,
                    "Write the last frame as a PNG (use with --frames)");
-    cli.add_flag("--sandbox", o.Sandbox, "Show the renderer's sandbox scene instead of the game");
-    cli.add_option("--autoplay", o.Autoplay, "Play N levels by itself and print what happened")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
     cli.add_flag("--debug-physics", o.DebugPhysics,
                  "Draw every collider as wire lines, triggers in orange (F3 toggles)");
-    cli.add_flag("--verbose", o.Verbose, "Log to the console also in headless runs");
+    if (addFlags) addFlags(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

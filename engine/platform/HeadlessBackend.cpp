@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-bool HeadlessBackend::Init(const AppOptions&, std::string&) {
+bool HeadlessBackend::Init(const AppInfo&, const AppOptions&, std::string&) {
     // Without the event queue the run still works; it only misses outside requests.
     _eventsUp = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     if (!_eventsUp)

@@ -8,20 +8,20 @@ namespace fs = std::filesystem;
 namespace Engine::Paths {
 
 namespace {
-fs::path XdgDir(const char* variable, const char* fallbackBelowHome) {
+fs::path XdgDir(const char* variable, const char* fallbackBelowHome, const std::string& folder) {
     if (const char* v = std::getenv(variable); v && *v && fs::path(v).is_absolute())
-        return fs::path(v) / "brawnlane";
+        return fs::path(v) / folder;
     const char* home = std::getenv("HOME");
     fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
-    return base / fallbackBelowHome / "brawnlane";
+    return base / fallbackBelowHome / folder;
 }
 }  // namespace
 
-fs::path DataDir() {
-    return XdgDir("XDG_DATA_HOME", ".local/share");
+fs::path DataDir(const std::string& folder) {
+    return XdgDir("XDG_DATA_HOME", ".local/share", folder);
 }
-fs::path StateDir() {
-    return XdgDir("XDG_STATE_HOME", ".local/state");
+fs::path StateDir(const std::string& folder) {
+    return XdgDir("XDG_STATE_HOME", ".local/state", folder);
 }
 
 fs::path ExecutableDir() {
@@ -30,7 +30,8 @@ fs::path ExecutableDir() {
     return ec ? fs::path{} : exe.parent_path();
 }
 
-fs::path FindAssetRoot(const std::string& option, std::string& error) {
+fs::path FindAssetRoot(const std::string& option, const std::string& sourceAssets,
+                       std::string& error) {
     std::error_code ec;
     if (!option.empty()) {
         if (fs::is_directory(option, ec) || fs::is_regular_file(option, ec))
@@ -40,10 +41,7 @@ fs::path FindAssetRoot(const std::string& option, std::string& error) {
     }
     if (const fs::path exeDir = ExecutableDir(); !exeDir.empty())
         if (fs::path next = exeDir / "assets"; fs::is_directory(next, ec)) return next;
-#ifdef BRAWNLANE_SOURCE_DIR
-    if (fs::path src = fs::path(BRAWNLANE_SOURCE_DIR) / "assets"; fs::is_directory(src, ec))
-        return src;
-#endif
+    if (!sourceAssets.empty() && fs::is_directory(sourceAssets, ec)) return sourceAssets;
     error = "no asset folder: pass --assets DIR, or put 'assets' next to the executable";
     return {};
 }

@@ -5,7 +5,7 @@
 // goes to the UI while an input field has the focus: SDL's text input (the on-screen keyboard
 // on a phone) is on exactly then, and the keys do not steer meanwhile. Under the offscreen (or
 // dummy) video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots
-// repeat.
+// repeat, and each frame waits for the GPU, so that memory stays flat.
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,14 +30,25 @@
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/render/debug/ColliderDebugView.h"
-#include "engine/render/ui/UiRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
+// Index
+//   [SECTION] Helpers: video start, screenshot path, sanitizer, bridge values
+//   [SECTION] Start, frames and shutdown
+//   [SECTION] Window and GL context
+//   [SECTION] Keys and text input
+//   [SECTION] Screenshots
+//   [SECTION] Gamepads and vibration
+//   [SECTION] Factory
+
 namespace {
+
+// [SECTION] Helpers: video start, screenshot path, sanitizer, bridge values
 
 constexpr int kMsaaSamples = 4;
 
@@ -108,10 +119,13 @@ int Milliseconds(const BridgeValue& v) {
 
 class SdlWindowBackend final : public AppBackend {
 public:
+    // [SECTION] Start, frames and shutdown
+
     ~SdlWindowBackend() override { Shutdown(); }
 
-    bool Init(const AppOptions& options, std::string& error) override {
+    bool Init(const AppInfo& info, const AppOptions& options, std::string& error) override {
         _options = options;
+        _title = info.Name;
         if (!options.Screenshot.empty() && !CheckScreenshotPath(options.Screenshot, error))
             return false;
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
@@ -127,7 +141,7 @@ public:
         SDL_StopTextInput();
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string driverName = driver ? driver : "";
-        _fixedStep = driverName == "offscreen" || driverName == "dummy";
+        _offscreen = driverName == "offscreen" || driverName == "dummy";
         if (!OpenWindow(options, error)) return false;
         UpdateSize();
         Log::Info("window {}x{} on {}: {}, {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
@@ -210,7 +224,7 @@ public:
     }
 
     double FrameDelta() override {
-        if (_fixedStep || _firstFrame) {
+        if (_offscreen || _firstFrame) {
             _firstFrame = false;
             return 1.0 / 60.0;
         }
@@ -222,6 +236,9 @@ public:
         SyncTextInput(scene);
         if (last && !_options.Screenshot.empty()) WriteScreenshot(scene);
         SDL_GL_SwapWindow(_window);
+        // Offscreen, the swap does not wait for the GPU: without this the software rasteriser
+        // queues frame after frame of draws and the process grows without bound.
+        if (_offscreen) glFinish();
     }
 
     void WaitInBackground() override { SDL_WaitEventTimeout(nullptr, 100); }
@@ -242,6 +259,8 @@ public:
     }
 
 private:
+    // [SECTION] Window and GL context
+
     bool OpenWindow(const AppOptions& options, std::string& error) {
         // Multisampling smooths the edges of the rounded shapes. It is nearly free on phone
         // and desktop GPUs but costs about a third of the frame on a software rasteriser, so
@@ -283,7 +302,7 @@ private:
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        _window = SDL_CreateWindow("Brawnlane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        _window = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.WindowWidth, options.WindowHeight, flags);
         if (_window) _context = SDL_GL_CreateContext(_window);
 #if defined(__SANITIZE_ADDRESS__)
@@ -332,6 +351,8 @@ private:
         UpdateSize();
     }
 
+    // [SECTION] Keys and text input
+
     void ToggleColliderView() {
         Scene* scene = Scene::Active();
         auto* view = scene ? scene->GetSystem<ColliderDebugView>() : nullptr;
@@ -378,6 +399,8 @@ private:
         SDL_StartTextInput();
     }
 
+    // [SECTION] Screenshots
+
     void WriteScreenshot(Scene& scene) {
         auto* renderer = scene.GetSystem<RenderSystem>();
         if (!renderer) {
@@ -390,6 +413,8 @@ private:
         else
             Log::Error("screenshot: {}", error);
     }
+
+    // [SECTION] Gamepads and vibration
 
     void OpenPad(int index) {
         if (!_padsUp || !SDL_IsGameController(index)) return;
@@ -416,6 +441,7 @@ private:
     }
 
     AppOptions _options;
+    std::string _title;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::vector<SDL_GameController*> _pads;
@@ -425,12 +451,15 @@ private:
     int _samples = 0;
     bool _videoUp = false;
     bool _padsUp = false;
-    bool _fixedStep = false;
+    /// The offscreen or dummy video driver: fixed 1/60 s frames, and a wait for each frame.
+    bool _offscreen = false;
     bool _firstFrame = true;
     bool _quit = false;
 };
 
 }  // namespace
+
+// [SECTION] Factory
 
 std::unique_ptr<AppBackend> CreateWindowBackend(std::string&) {
     return std::make_unique<SdlWindowBackend>();

@@ -22,7 +22,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Shaders.h"
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/SkinnedRendererBase.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace Engine {
@@ -238,7 +238,7 @@ struct RenderSystem::Impl {
         g.Count = static_cast<GLsizei>(idx.size());
     }
 
-    GpuSkin* SkinFor(const SkinnedRenderer& r, const MeshRef& mesh) {
+    GpuSkin* SkinFor(const SkinnedRendererBase& r, const MeshRef& mesh) {
         GpuSkin& g = Skins[mesh->GetId()];
         const std::vector<BoneWeights>& weights = r.GetBoneWeights();
         const bool weightsChanged = g.Weights != weights.data() || g.WeightCount != weights.size();
@@ -445,7 +445,7 @@ struct RenderSystem::Impl {
         }
         if (!screenDrawn) ClearScreen();
         RunOverlayPasses();
-#ifdef BRAWNLANE_DEBUG
+#ifndef NDEBUG
         // A GL error means a bug in a pass or here; each kind is reported once.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             WarnOnce(Problem::GlError, e,
@@ -529,7 +529,7 @@ struct RenderSystem::Impl {
             const QueueItem item{ItemKind::Mesh, r, d, r->SortOrder, r->GetInstanceId()};
             (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
         }
-        for (const SkinnedRenderer* r : world.Skinned.Items()) {
+        for (const SkinnedRendererBase* r : world.Skinned.Items()) {
             if (!r->GetSkinMesh()) continue;
             const Bounds b = r->GetWorldBounds();
             if (!Visible(f, frustum, r->GetGameObject().GetLayer(), b)) {
@@ -631,7 +631,7 @@ struct RenderSystem::Impl {
     void DrawLitItem(const CameraFrame& f, const QueueItem& item) {
         if (item.Kind == ItemKind::Skinned) {
             UseLit(f, *Skinned);
-            DrawSkinned(f, *static_cast<const SkinnedRenderer*>(item.Object));
+            DrawSkinned(f, *static_cast<const SkinnedRendererBase*>(item.Object));
         } else {
             UseLit(f, *Lit);
             DrawMesh(f, *static_cast<const MeshRenderer*>(item.Object));
@@ -657,7 +657,7 @@ struct RenderSystem::Impl {
         Stats.Triangles += g->Count / 3;
     }
 
-    void DrawSkinned(const CameraFrame& f, const SkinnedRenderer& r) {
+    void DrawSkinned(const CameraFrame& f, const SkinnedRendererBase& r) {
         const MeshRef mesh = r.GetSkinMesh();
         GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
         if (!g || g->Count == 0) return;

@@ -1,7 +1,7 @@
 // RenderWorld: the scene's live render components (cameras, mesh renderers, skinned renderers,
-// lights, particle systems, trails, shadows), each listed from OnEnable to OnDisable. It draws
-// nothing and needs no GL context: the renderer of a window reads it, and so do camera look-ups in
-// headless runs.
+// lights, particle systems, trails, shadows, 3D text labels), each listed from OnEnable to
+// OnDisable. It draws nothing and needs no GL context: the renderer of a window reads it, and so do
+// camera look-ups in headless runs.
 #pragma once
 
 #include <algorithm>
@@ -13,12 +13,13 @@ namespace Engine {
 
 class Camera;
 class MeshRenderer;
-class SkinnedRenderer;
+class SkinnedRendererBase;
 class Light;
 class RenderSettings;
 class BlobShadow;
 class ParticleSystem;
 class TrailRenderer;
+class TextMesh;
 
 class RenderWorld : public SceneSystem {
 public:
@@ -41,12 +42,13 @@ public:
 
     List<Camera> Cameras;
     List<MeshRenderer> Renderers;
-    List<SkinnedRenderer> Skinned;
+    List<SkinnedRendererBase> Skinned;
     List<Light> Lights;
     List<RenderSettings> Settings;
     List<BlobShadow> Shadows;
     List<ParticleSystem> Particles;
     List<TrailRenderer> Trails;
+    List<TextMesh> Labels;
 };
 
 }  // namespace Engine

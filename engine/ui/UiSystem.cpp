@@ -67,15 +67,6 @@ std::vector<Canvas*> UiSystem::GetCanvases() const {
     return out;
 }
 
-void UiSystem::AddTextMesh(TextMesh& label) {
-    if (std::find(_textMeshes.begin(), _textMeshes.end(), &label) == _textMeshes.end())
-        _textMeshes.push_back(&label);
-}
-
-void UiSystem::RemoveTextMesh(TextMesh& label) {
-    std::erase(_textMeshes, &label);
-}
-
 void UiSystem::UpdateLayout() {
     std::erase_if(_canvases, [](const Ref<Canvas>& r) { return !r; });
     const Vector2 screen = Input::GetScreenSize();

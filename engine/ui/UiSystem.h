@@ -21,8 +21,6 @@
 
 namespace Engine {
 
-class TextMesh;
-
 enum class UiKey { Backspace, Enter };
 
 class UiSystem : public SceneSystem {
@@ -63,12 +61,6 @@ public:
     /// The frame's UI in drawing order: canvases, then the overlay.
     void BuildDrawList(UiDrawList& out);
 
-    /// The scene's enabled 3D text labels, for the renderer (each listed from OnEnable to
-    /// OnDisable).
-    const std::vector<TextMesh*>& GetTextMeshes() const { return _textMeshes; }
-    void AddTextMesh(TextMesh& label);
-    void RemoveTextMesh(TextMesh& label);
-
     void OnFrameStart() override;
 
 private:
@@ -86,7 +78,6 @@ private:
     void Release(const Vector2& pos);
 
     std::vector<Ref<Canvas>> _canvases;
-    std::vector<TextMesh*> _textMeshes;
     std::vector<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
 
     // The press in progress.

@@ -9,7 +9,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextMesh.h"
 #include "engine/ui/Toggle.h"
 
 namespace Engine {
@@ -26,7 +25,6 @@ void RegisterUiTypes() {
     r.RegisterComponent<Button>("Button");
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<InputField>("InputField");
-    r.RegisterComponent<TextMesh>("TextMesh");
 }
 
 }  // namespace Engine

@@ -1,18 +1,37 @@
-// LaunchOptions: what the command line asks of the game itself. The start-up code (GameBoot)
-// sets it from the parsed options before the game scene is built; the managers read it at
-// their creation. `--debug` switches the game manager's debug mode on, whatever the scene says.
+// LaunchOptions: the game's whole command line, the engine's flags (AppOptions: window,
+// frames, seed, assets, ...) and the game's own. The game's flags are declared here and only
+// here: a field below and one line in AddFlags (LaunchOptions.cpp); the README's table lists
+// them. The start-up code (GameBoot) parses the command line and stores the result with Set
+// before the game scene is built; the managers read it at their creation.
 #pragma once
+
+#include <string>
+
+#include "engine/platform/AppOptions.h"
+
+namespace CLI {
+class App;
+}
 
 namespace Brawnlane {
 
-class LaunchOptions {
-public:
-    static void SetDebug(bool debug) { _debug = debug; }
+struct LaunchOptions : Engine::AppOptions {
+    std::string DataDir;       ///< --data-dir DIR: where the save store lives
+    std::string Lang;          ///< --lang LOCALE: overrides the system language
+    bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
+    bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
+
+    /// Adds the game's flags to `cli`, each bound to its field of `options`.
+    static void AddFlags(CLI::App& cli, LaunchOptions& options);
+
+    /// The options of the running game (defaults until Set).
+    static const LaunchOptions& Current() { return _current; }
+    static void Set(const LaunchOptions& options) { _current = options; }
     /// True when the game was started with --debug.
-    static bool IsDebug() { return _debug; }
+    static bool IsDebug() { return _current.Debug; }
 
 private:
-    static inline bool _debug = false;
+    static LaunchOptions _current;
 };
 
 }  // namespace Brawnlane

@@ -93,7 +93,7 @@ TEST(AssetPack, LooseAndPackedLoadTheSameTemplates) {
 
 TEST(AssetPack, GamePlaysFromTheArchive) {
     Log::Capture log;
-    AppOptions options = TestSupport::GameHarness::DefaultOptions();
+    auto options = TestSupport::GameHarness::DefaultOptions();
     options.AssetsDir = kPack;
     {
         TestSupport::GameHarness game({}, options);

@@ -15,13 +15,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/TempAssets.h"
@@ -79,7 +79,7 @@ class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Engine::AppOptions options = DefaultOptions()) {
+                         Brawnlane::LaunchOptions options = DefaultOptions()) {
         _options = std::move(options);
         _options.DataDir = _dataDir.Path().string();
         std::string error;
@@ -92,15 +92,15 @@ public:
     }
     ~GameHarness() { _scene.reset(); }
 
-    static Engine::AppOptions DefaultOptions() {
-        Engine::AppOptions o;
+    static Brawnlane::LaunchOptions DefaultOptions() {
+        Brawnlane::LaunchOptions o;
         o.Headless = true;
         o.Seed = 1234;
         return o;
     }
     /// The default options with --debug.
-    static Engine::AppOptions DebugOptions() {
-        Engine::AppOptions o = DefaultOptions();
+    static Brawnlane::LaunchOptions DebugOptions() {
+        Brawnlane::LaunchOptions o = DefaultOptions();
         o.Debug = true;
         return o;
     }
@@ -151,7 +151,7 @@ private:
     }
 
     TempDir _dataDir;
-    Engine::AppOptions _options;
+    Brawnlane::LaunchOptions _options;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
 };

@@ -14,7 +14,7 @@
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "tests/support/TempAssets.h"
 
 namespace AnimationTest {

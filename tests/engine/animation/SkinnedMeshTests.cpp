@@ -8,7 +8,7 @@
 
 #include "engine/animation/SkinnedMeshGenerator.h"
 #include "engine/core/Log.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "tests/engine/animation/SkinTestKit.h"
 
 using namespace Engine;

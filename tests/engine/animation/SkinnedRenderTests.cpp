@@ -3,7 +3,7 @@
 // and culling uses the posed bounds.
 #include <gtest/gtest.h>
 
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "tests/engine/animation/SkinTestKit.h"
 #include "tests/engine/render/RenderFixture.h"
 

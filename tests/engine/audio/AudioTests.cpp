@@ -12,7 +12,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Engine;

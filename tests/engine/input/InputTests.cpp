@@ -155,7 +155,7 @@ TEST_F(InputFrames, EventsPushedToSdlReachTheFrameThroughTheWindowBackend) {
     AppOptions options;
     options.WindowWidth = 200;
     options.WindowHeight = 400;
-    ASSERT_TRUE(backend->Init(options, error)) << error;
+    ASSERT_TRUE(backend->Init({}, options, error)) << error;
     backend->BeginFrame();  // drain what the window posted at start
     Frame();
 

@@ -6,7 +6,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterJoint.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsTypeRegistration.h"
 #include "tests/engine/physics/PhysicsTestKit.h"
 
 using namespace Engine;

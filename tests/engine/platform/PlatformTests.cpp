@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/platform/AndroidBridge.h"
-#include "engine/platform/AppOptions.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
@@ -117,49 +119,89 @@ TEST(PathsTest, XdgDirectoriesIgnoreRelativeValues) {
     EnvVar home("HOME", "/home/player");
     {
         EnvVar data("XDG_DATA_HOME", "/data"), state("XDG_STATE_HOME", "/state");
-        EXPECT_EQ(Paths::DataDir(), "/data/brawnlane");
-        EXPECT_EQ(Paths::StateDir(), "/state/brawnlane");
+        EXPECT_EQ(Paths::DataDir("demo"), "/data/demo");
+        EXPECT_EQ(Paths::StateDir("demo"), "/state/demo");
     }
     EnvVar data("XDG_DATA_HOME", "relative/dir"), state("XDG_STATE_HOME", nullptr);
-    EXPECT_EQ(Paths::DataDir(), "/home/player/.local/share/brawnlane");
-    EXPECT_EQ(Paths::StateDir(), "/home/player/.local/state/brawnlane");
+    EXPECT_EQ(Paths::DataDir("demo"), "/home/player/.local/share/demo");
+    EXPECT_EQ(Paths::StateDir("demo"), "/home/player/.local/state/demo");
 }
 
-TEST(CommandLine, FlagsAndUsageErrors) {
-    auto parse = [](std::vector<std::string> args, AppOptions& o) {
-        std::vector<char*> argv;
-        args.insert(args.begin(), "brawnlane");
-        for (auto& a : args)
-            argv.push_back(a.data());
-        return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o);
-    };
+namespace {
+/// Parses `args` as the command line of a program named "Demo" that adds a flag and an option
+/// of its own; returns ParseCommandLine's code and, in `out`, what it printed.
+int ParseDemo(std::vector<std::string> args, AppOptions& o, bool* fancy = nullptr,
+              std::string* out = nullptr) {
+    AppInfo info;
+    info.Name = "Demo";
+    info.Version = "2.5";
+    info.Description = "A program on the engine.";
+    std::vector<char*> argv;
+    args.insert(args.begin(), "demo");
+    for (auto& a : args)
+        argv.push_back(a.data());
+    bool fancyFlag = false;
+    int level = 0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc =
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data(), info, o, [&](CLI::App& cli) {
+            cli.add_flag("--fancy", fancyFlag, "Draw it fancy");
+            cli.add_option("--level", level, "Level to start at");
+        });
+    const std::string printed =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    if (fancy) *fancy = fancyFlag;
+    if (out) *out = printed;
+    return rc;
+}
+}  // namespace
+
+TEST(CommandLine, EngineFlagsAndUsageErrors) {
     AppOptions o;
-    EXPECT_EQ(parse({"--headless", "--frames", "120", "--seed", "7", "--window", "720x1280",
-                     "--lang", "zh_CN", "--data-dir", "/tmp/x", "--debug-physics"},
-                    o),
+    EXPECT_EQ(ParseDemo({"--headless", "--frames", "120", "--seed", "7", "--window", "720x1280",
+                         "--assets", "/tmp/a", "--screenshot", "/tmp/s.png", "--debug-physics"},
+                        o),
               -1);
     EXPECT_TRUE(o.Headless);
     EXPECT_EQ(o.Frames, 120);
     EXPECT_EQ(o.Seed.value_or(0), 7u);
     EXPECT_EQ(o.WindowWidth, 720);
     EXPECT_EQ(o.WindowHeight, 1280);
-    EXPECT_EQ(o.Lang, "zh_CN");
+    EXPECT_EQ(o.AssetsDir, "/tmp/a");
+    EXPECT_EQ(o.Screenshot, "/tmp/s.png");
     EXPECT_TRUE(o.DebugPhysics);
     EXPECT_FALSE(AppOptions{}.DebugPhysics);
     AppOptions capital;
-    EXPECT_EQ(parse({"--window", "600X800"}, capital), -1);
+    EXPECT_EQ(ParseDemo({"--window", "600X800"}, capital), -1);
     EXPECT_EQ(capital.WindowWidth, 600);
     EXPECT_EQ(capital.WindowHeight, 800);
-    AppOptions bad;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parse({"--window", "huge"}, bad), 2);
-    EXPECT_EQ(parse({"--window", "720x1280px"}, bad), 2);
-    EXPECT_EQ(parse({"--frames", "-3"}, bad), 2);
-    EXPECT_EQ(parse({"--nonsense"}, bad), 2);
-    EXPECT_EQ(parse({"--help"}, bad), 0);
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    // The game's flags are the game's: the engine alone does not know them.
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--window", "huge"},
+                                                {"--window", "720x1280px"},
+                                                {"--frames", "-3"},
+                                                {"--nonsense"},
+                                                {"--level", "x"},
+                                                {"--debug"},
+                                                {"--sandbox"}}) {
+        AppOptions b;
+        EXPECT_EQ(ParseDemo(bad, b), 2) << bad.front();
+    }
+}
+
+TEST(CommandLine, ProgramAddsItsFlagsAndNamesItselfInHelpAndVersion) {
+    AppOptions o;
+    bool fancy = false;
+    EXPECT_EQ(ParseDemo({"--fancy", "--frames", "3"}, o, &fancy), -1);
+    EXPECT_TRUE(fancy);
+    EXPECT_EQ(o.Frames, 3);
+    std::string help, version;
+    EXPECT_EQ(ParseDemo({"--help"}, o, nullptr, &help), 0);
+    for (const char* text : {"Demo", "A program on the engine.", "--fancy", "Draw it fancy",
+                             "--level", "--headless", "--screenshot"})
+        EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
+    EXPECT_EQ(ParseDemo({"--version"}, o, nullptr, &version), 0);
+    EXPECT_NE(version.find("Demo 2.5"), std::string::npos) << version;
 }
 
 TEST(AndroidBridgeTest, DesktopActivityRecordsCallsAndReleasesHandles) {

@@ -1,16 +1,25 @@
 // The window backend's hook into the Android bridge stand-in: vibration calls go to the
 // gamepads while the window lives, and the hook goes with the window. Typed text and editing
 // keys reach the focused input field, with SDL's text input on just while one has the focus;
-// the collider view starts as the command line says and F3 toggles it.
+// the collider view starts as the command line says and F3 toggles it. The window is titled
+// with the program's name, and a long offscreen run keeps its resident memory flat.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/debug/ColliderDebugView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -27,7 +36,7 @@ TEST(WindowBackend, VibrationReachesTheWindowOnlyWhileItIsOpen) {
     AppOptions options;
     options.WindowWidth = 100;
     options.WindowHeight = 100;
-    ASSERT_TRUE(backend->Init(options, error)) << error;
+    ASSERT_TRUE(backend->Init({}, options, error)) << error;
     ASSERT_TRUE(bridge.OnCall);
     // No gamepad here: the call is recorded and rumbles nothing, without failing.
     EXPECT_NO_THROW(bridge.GetCurrentActivity()->Call("Vibrator", {20}));
@@ -37,6 +46,21 @@ TEST(WindowBackend, VibrationReachesTheWindowOnlyWhileItIsOpen) {
     backend.reset();
     EXPECT_NO_THROW(bridge.GetCurrentActivity()->Call("Vibrator", {300}));
     EXPECT_EQ(bridge.Calls.size(), 3u);
+}
+
+TEST(WindowBackend, TitleIsTheProgramsName) {
+    std::string error;
+    auto backend = CreateWindowBackend(error);
+    AppInfo info;
+    info.Name = "Demo program";
+    AppOptions options;
+    options.WindowWidth = 100;
+    options.WindowHeight = 100;
+    ASSERT_TRUE(backend->Init(info, options, error)) << error;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Demo program");
+    backend->Shutdown();
 }
 
 namespace {
@@ -50,7 +74,7 @@ protected:
         ASSERT_TRUE(backend) << error;
         options.WindowWidth = 200;
         options.WindowHeight = 300;
-        ASSERT_TRUE(backend->Init(options, error)) << error;
+        ASSERT_TRUE(backend->Init({}, options, error)) << error;
         scene = std::make_unique<Scene>();
         scene->GetOrAddSystem<InputSystem>();
         backend->OnSceneCreated(*scene);
@@ -142,4 +166,48 @@ TEST_F(WindowRun, ColliderViewStartsAsTheFlagSaysAndF3TogglesIt) {
         EXPECT_EQ(view->Visible, c.Flag);
         Close();
     }
+}
+
+namespace {
+/// Resident memory of this process, in MB.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+}  // namespace
+
+// Under the offscreen driver a swap does not wait for the GPU: unless the backend waits for
+// each frame, the software rasteriser queues every frame's draws and the process grows
+// without bound.
+TEST_F(WindowRun, OffscreenFramesKeepResidentMemoryFlat) {
+    Open();
+    GameObject& cam = scene->CreateGameObject("Camera");
+    cam.GetTransform().SetPosition({0, 4, -12});
+    cam.GetTransform().SetEulerAngles({15, 0, 0});
+    cam.AddComponent<Camera>();
+    scene->CreateGameObject("Sun").AddComponent<Light>();
+    const MeshRef box = Primitives::RoundedBox({1, 1, 1}, 0.2f);
+    for (int i = 0; i < 60; ++i) {
+        GameObject& go = scene->CreateGameObject("Box");
+        go.GetTransform().SetPosition({float(i % 6) * 2 - 5, 0, float(i / 6) * 2});
+        go.AddComponent<MeshRenderer>().SharedMesh = box;
+    }
+    GameObject& canvas = scene->CreateGameObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& label = scene->CreateGameObject("Label", &canvas.GetTransform());
+    label.AddComponent<RectTransform>().SetSizeDelta({180, 40});
+    auto& text = label.AddComponent<Text>();
+    for (int i = 0; i < 300; ++i)
+        Frame();
+    const double before = ResidentMegabytes();
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 60 == 0) text.SetText("frame " + std::to_string(i / 60));
+        Frame();
+    }
+    const double after = ResidentMegabytes();
+    std::printf("resident memory: %.1f MB after 300 frames, %.1f MB after 3300\n", before, after);
+    EXPECT_LT(after - before, 12.0) << before << " MB -> " << after << " MB";
 }

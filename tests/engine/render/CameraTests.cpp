@@ -8,7 +8,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "tests/support/TempAssets.h"

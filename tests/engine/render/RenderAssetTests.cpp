@@ -5,7 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"

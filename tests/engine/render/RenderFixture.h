@@ -31,7 +31,7 @@ protected:
         Engine::AppOptions options;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        ASSERT_TRUE(backend->Init(options, error)) << error;
+        ASSERT_TRUE(backend->Init({}, options, error)) << error;
         scene = std::make_unique<Engine::Scene>();
         backend->OnSceneCreated(*scene);
         renderer = scene->GetSystem<Engine::RenderSystem>();

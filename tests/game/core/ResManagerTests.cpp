@@ -10,11 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AppOptions.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "src/GameBoot.h"
 #include "src/core/GOPoolManager.h"
 #include "src/core/ResManager.h"
+#include "src/game/LaunchOptions.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -25,7 +25,7 @@ namespace {
 class ResManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppOptions options;
+        Brawnlane::LaunchOptions options;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         options.Seed = 7;
         std::string error;

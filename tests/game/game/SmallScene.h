@@ -10,11 +10,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AppOptions.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 
@@ -23,7 +23,7 @@ namespace TestSupport {
 class SmallSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppOptions options;
+        Brawnlane::LaunchOptions options;
         options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
         options.Seed = 7;
         std::string error;

@@ -21,8 +21,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/EngineTypes.h"
-#include "src/GameTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
+#include "src/GameTypeRegistration.h"
 #include "src/data/PlayerSkinCfgData.h"
 
 using namespace Engine;

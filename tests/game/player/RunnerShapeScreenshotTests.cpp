@@ -13,7 +13,7 @@
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/TempAssets.h"
 

@@ -1,11 +1,11 @@
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 
-#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/AnimationTypeRegistration.h"
 #include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
-#include "engine/audio/AudioTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
+#include "engine/audio/AudioTypeRegistration.h"
+#include "engine/physics/PhysicsTypeRegistration.h"
+#include "engine/render/RenderTypeRegistration.h"
 #include "engine/ui/UiTypeRegistration.h"
 
 namespace Engine {

@@ -1,4 +1,4 @@
-#include "src/sandbox/SandboxComponents.h"
+#include "sandbox/SandboxComponents.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiSystem.h"
 
-namespace Brawnlane {
+namespace Sandbox {
 
 using namespace Engine;
 
@@ -198,4 +198,4 @@ void SandboxRagdollDropper::Update() {
     _drops.push_back({body, side, 0, false});
 }
 
-}  // namespace Brawnlane
+}  // namespace Sandbox

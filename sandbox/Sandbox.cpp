@@ -1,13 +1,21 @@
-#include "src/sandbox/Sandbox.h"
+#include "sandbox/Sandbox.h"
 
 #include <cmath>
+#include <random>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ProjectSettingsAsset.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/App.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/EngineTypeRegistration.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -16,9 +24,9 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
-#include "src/sandbox/SandboxComponents.h"
+#include "sandbox/SandboxComponents.h"
 
-namespace Brawnlane {
+namespace Sandbox {
 
 using namespace Engine;
 
@@ -333,4 +341,32 @@ bool BuildSandbox(Scene& scene, std::string& error) {
     return true;
 }
 
-}  // namespace Brawnlane
+int RunSandbox(int argc, char** argv) {
+    AppInfo info;
+    info.Name = "Engine sandbox";
+    info.Version = "0.1";
+    info.Description = "the engine's renderer, animation, physics and sound at work.";
+    info.SourceAssets = BRAWNLANE_SOURCE_DIR "/assets";
+    AppOptions options;
+    if (int rc = ParseCommandLine(argc, argv, info, options); rc >= 0) return rc;
+
+    Random::InitState(options.Seed ? *options.Seed : std::random_device{}());
+    std::string error;
+    const auto root = Paths::FindAssetRoot(options.AssetsDir, info.SourceAssets, error);
+    if (root.empty()) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    AssetDatabase::SetRoot(root);
+    RegisterEngineTypes();
+    LoadErrors errors;
+    if (!LoadProjectSettings(errors)) {
+        Log::Error("project settings: {}",
+                   errors.empty() ? std::string("cannot load") : errors.front().ToString());
+        return 1;
+    }
+    App app(options, info);
+    return app.Run(BuildSandbox);
+}
+
+}  // namespace Sandbox

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsTypeRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"

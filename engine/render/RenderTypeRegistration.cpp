@@ -1,4 +1,4 @@
-#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderTypeRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/BlobShadow.h"
@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -32,6 +33,7 @@ void RegisterRenderTypes() {
     r.RegisterComponent<BlobShadow>("BlobShadow");
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");
+    r.RegisterComponent<TextMesh>("TextMesh");
 }
 
 }  // namespace Engine

@@ -1,4 +1,4 @@
-#include "engine/render/ui/UiGeometry.h"
+#include "engine/render/UiGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/ui/UiShaders.h"
+#include "engine/render/UiShaders.h"
 
 namespace Engine::UiShaders {
 

@@ -1,4 +1,4 @@
-// SkinnedRenderer: the renderer's side of a skinned mesh. The mesh is given in its bind pose
+// SkinnedRendererBase: the renderer's side of a skinned mesh. The mesh is given in its bind pose
 // (in the space of its model's root), each vertex tied to up to four bones with weights; each
 // frame the renderer draws it with the bones' current skinning matrices in the skinning
 // shader, with the lit material model of MeshRenderer. The animation layer's
@@ -24,7 +24,7 @@ struct BoneWeights {
     std::array<float, 4> Weight{1, 0, 0, 0};
 };
 
-class SkinnedRenderer : public Component {
+class SkinnedRendererBase : public Component {
 public:
     /// Bones the skinning shader takes (more are refused when a mesh is built or loaded).
     static constexpr int kMaxBones = Shaders::kSkinnedMaxBones;

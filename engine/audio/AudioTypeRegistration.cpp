@@ -1,4 +1,4 @@
-#include "engine/audio/AudioTypes.h"
+#include "engine/audio/AudioTypeRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioClip.h"

@@ -14,7 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 
-namespace Brawnlane {
+namespace Sandbox {
 
 /// Turns its object about the up axis.
 class SandboxSpinner : public Engine::Component {
@@ -116,4 +116,4 @@ private:
     float _wait = 1;
 };
 
-}  // namespace Brawnlane
+}  // namespace Sandbox

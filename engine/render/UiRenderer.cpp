@@ -1,4 +1,4 @@
-#include "engine/render/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +14,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/UiShaders.h"
 #include "engine/render/text/TextRasterizer.h"
-#include "engine/render/ui/TextTextureCache.h"
-#include "engine/render/ui/UiShaders.h"
-#include "engine/ui/TextMesh.h"
+#include "engine/render/text/TextTextureCache.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
@@ -177,11 +178,11 @@ struct UiRenderer::Impl {
     // [SECTION] 3D text labels
 
     void DrawLabels(const WorldPassContext& ctx) {
-        const UiSystem* ui = TheScene.GetSystem<UiSystem>();
-        if (!ui || ui->GetTextMeshes().empty() || !Alive()) return;
+        const auto& labels = RenderWorld::Of(TheScene).Labels.Items();
+        if (labels.empty() || !Alive()) return;
         const Camera& cam = ctx.Camera;
         Labels.clear();
-        for (const TextMesh* t : ui->GetTextMeshes()) {
+        for (const TextMesh* t : labels) {
             if (!t->IsActiveAndEnabled() || t->GetText().empty() || t->GetColor().a <= 0 ||
                 t->Size <= 0 || t->RasterSize <= 0)
                 continue;

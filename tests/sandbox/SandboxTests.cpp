@@ -1,6 +1,6 @@
 // The sandbox: its runner collects gems with sparkles in a plain scene while its body goes
 // through its animations and shapes, ragdolls drop by the track and come to rest on it, and
-// the command line "--sandbox --frames N --screenshot FILE" writes a picture of it without a
+// the program's command line "--frames N --screenshot FILE" writes a picture of it without a
 // display.
 #include <gtest/gtest.h>
 
@@ -14,11 +14,10 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/EngineTypes.h"
+#include "engine/platform/EngineTypeRegistration.h"
 #include "engine/render/ParticleSystem.h"
-#include "src/GameBoot.h"
-#include "src/sandbox/Sandbox.h"
-#include "src/sandbox/SandboxComponents.h"
+#include "sandbox/Sandbox.h"
+#include "sandbox/SandboxComponents.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Engine;
@@ -36,8 +35,8 @@ TEST(Sandbox, RunnerCollectsGemsWithSparkles) {
     UseShippedAssets();
     Scene scene;
     std::string error;
-    ASSERT_TRUE(Brawnlane::BuildSandbox(scene, error)) << error;
-    auto* runner = scene.FindObjectOfType<Brawnlane::SandboxRunner>();
+    ASSERT_TRUE(Sandbox::BuildSandbox(scene, error)) << error;
+    auto* runner = scene.FindObjectOfType<Sandbox::SandboxRunner>();
     ASSERT_TRUE(runner);
     int sparkles = 0;
     for (int i = 0; i < 600; ++i) {
@@ -53,8 +52,8 @@ TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
     UseShippedAssets();
     Scene scene;
     std::string error;
-    ASSERT_TRUE(Brawnlane::BuildSandbox(scene, error)) << error;
-    auto* show = scene.FindObjectOfType<Brawnlane::SandboxShowcase>();
+    ASSERT_TRUE(Sandbox::BuildSandbox(scene, error)) << error;
+    auto* show = scene.FindObjectOfType<Sandbox::SandboxShowcase>();
     ASSERT_TRUE(show);
     auto* animator = show->GetComponent<Animator>();
     std::set<std::string> states;
@@ -72,7 +71,7 @@ TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
     EXPECT_LT(thinnest, 0.02f);
     EXPECT_GT(strongest, 0.98f);
 
-    auto* drops = scene.FindObjectOfType<Brawnlane::SandboxRagdollDropper>();
+    auto* drops = scene.FindObjectOfType<Sandbox::SandboxRagdollDropper>();
     ASSERT_TRUE(drops);
     EXPECT_GE(drops->Dropped, 6) << "every body skin dropped";
     // The ragdolls still there lie on the floor (its top at height 0), those old enough at rest.
@@ -88,12 +87,10 @@ TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
 
 TEST(Sandbox, CommandLineWritesAScreenshotWithoutADisplay) {
     TestSupport::TempDir dir;
-    setenv("XDG_STATE_HOME", dir.Path().c_str(), 1);
     const std::string shot = (dir.Path() / "sandbox.png").string();
-    std::string args[] = {"brawnlane", "--sandbox", "--frames", "30", "--screenshot", shot};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                    args[3].data(), args[4].data(), args[5].data()};
-    ASSERT_EQ(Brawnlane::RunGame(6, argv), 0);
+    std::string args[] = {"sandbox", "--frames", "30", "--screenshot", shot};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};
+    ASSERT_EQ(Sandbox::RunSandbox(5, argv), 0);
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(px, nullptr);

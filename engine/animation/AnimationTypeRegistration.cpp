@@ -1,4 +1,4 @@
-#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/AnimationTypeRegistration.h"
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"

@@ -1,4 +1,4 @@
-#include "engine/render/ui/TextTextureCache.h"
+#include "engine/render/text/TextTextureCache.h"
 
 namespace Engine {
 

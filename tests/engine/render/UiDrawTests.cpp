@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/render/text/TextRasterizer.h"
-#include "engine/render/ui/UiRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextMesh.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/render/RenderFixture.h"
 

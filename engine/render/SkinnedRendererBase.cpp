@@ -1,10 +1,10 @@
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/SkinnedRendererBase.h"
 
 #include "engine/render/RenderWorld.h"
 
 namespace Engine {
 
-Material& SkinnedRenderer::GetMaterial() {
+Material& SkinnedRendererBase::GetMaterial() {
     if (!_instance || SharedMaterial.get() != _instance.get()) {
         _instance = std::make_shared<Material>(SharedMaterial ? *SharedMaterial : Material{});
         SharedMaterial = _instance;
@@ -12,15 +12,15 @@ Material& SkinnedRenderer::GetMaterial() {
     return *_instance;
 }
 
-const Material& SkinnedRenderer::GetDrawMaterial() const {
+const Material& SkinnedRendererBase::GetDrawMaterial() const {
     return SharedMaterial ? *SharedMaterial : *Material::Default();
 }
 
-void SkinnedRenderer::OnEnable() {
+void SkinnedRendererBase::OnEnable() {
     RenderWorld::Of(GetScene()).Skinned.Add(this);
 }
 
-void SkinnedRenderer::OnDisable() {
+void SkinnedRendererBase::OnDisable() {
     RenderWorld::Of(GetScene()).Skinned.Remove(this);
 }
 

@@ -1,4 +1,4 @@
-#include "src/GameTypes.h"
+#include "src/GameTypeRegistration.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "src/core/GameObjectPoolInfo.h"

@@ -1,9 +1,9 @@
-#include "engine/ui/TextMesh.h"
+#include "engine/render/TextMesh.h"
 
 #include <algorithm>
 
 #include "engine/assets/TypeRegistry.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/RenderWorld.h"
 
 namespace Engine {
 
@@ -17,11 +17,11 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
 }
 
 void TextMesh::OnEnable() {
-    UiSystem::Of(GetScene()).AddTextMesh(*this);
+    RenderWorld::Of(GetScene()).Labels.Add(this);
 }
 
 void TextMesh::OnDisable() {
-    if (auto* ui = GetScene().GetSystem<UiSystem>()) ui->RemoveTextMesh(*this);
+    RenderWorld::Of(GetScene()).Labels.Remove(this);
 }
 
 void TextMesh::LocalRect(const Vector2& bitmap, int lines, Vector2& min, Vector2& size) const {

@@ -15,7 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/ui/UiGeometry.h"
+#include "engine/render/UiGeometry.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace Engine {

@@ -1,0 +1,24 @@
+// AppInfo: who the running program is, told to the engine by the program itself (the game,
+// the sandbox): its name for the window title, --help and --version, a line on what it is,
+// and the folder its files go to under the XDG directories. The engine names no program of
+// its own.
+#pragma once
+
+#include <string>
+
+namespace Engine {
+
+struct AppInfo {
+    /// Shown as the window title and by --help and --version.
+    std::string Name;
+    std::string Version;
+    /// What the program is, after its name on the first line of --help.
+    std::string Description;
+    /// Folder name below $XDG_DATA_HOME and $XDG_STATE_HOME (see Paths).
+    std::string Folder;
+    /// Asset folder used when neither --assets nor "assets" next to the executable is there
+    /// (a build run from the source tree); empty for none.
+    std::string SourceAssets;
+};
+
+}  // namespace Engine

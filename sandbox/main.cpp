@@ -1,0 +1,6 @@
+// The engine's sandbox program.
+#include "sandbox/Sandbox.h"
+
+int main(int argc, char** argv) {
+    return Sandbox::RunSandbox(argc, argv);
+}
