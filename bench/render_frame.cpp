@@ -1,5 +1,6 @@
-// Frame cost of the sandbox at 540x960 under the offscreen driver, against a bare
-// clear-and-swap frame measured in the same run. One repetition is one frame (poll, scene
+// Frame cost of the sandbox and of the game's first level (track, runner and the scenery
+// beside the track) at 540x960 under the offscreen driver, against a bare clear-and-swap frame
+// measured in the same run. One repetition is one frame (poll, scene
 // tick with rendering, swap, and a wait for the GPU); the first frames are skipped, since they
 // compile shaders and upload meshes. Read the median and p95 aggregates.
 #include <benchmark/benchmark.h>
@@ -13,8 +14,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/EngineTypeRegistration.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "sandbox/Sandbox.h"
+#include "src/GameBoot.h"
+#include "src/game/LaunchOptions.h"
 
 using namespace Engine;
 using BenchSupport::AsFrames;
@@ -43,10 +47,34 @@ void BM_SandboxFrame(benchmark::State& state) {
     state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
 }
 
+void BM_GameFrame(benchmark::State& state) {
+    BenchWindow& w = BenchWindow::Get();
+    w.UseScene(2, [](Scene& scene) {
+        Brawnlane::LaunchOptions options;
+        options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
+        options.Seed = 1;
+        std::string error;
+        auto store = PreferenceStore::Open(":memory:", error);
+        if (!Brawnlane::PrepareGame(options, error) || !store) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
+        PlayerPrefs::SetStore(std::move(store));
+        if (!Brawnlane::BuildGameScene(scene, error)) {
+            Log::Error("{}", error);
+            std::exit(1);
+        }
+    });
+    for (auto _ : state)
+        w.Frame();
+    state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ClearAndSwapFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 BENCHMARK(BM_SandboxFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
+BENCHMARK(BM_GameFrame)->Apply([](benchmark::internal::Benchmark* b) { AsFrames(b, 300); });
 
 int main(int argc, char** argv) {
     AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");

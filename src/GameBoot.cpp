@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <thread>
 
 #include "engine/assets/AssetCheck.h"
 #include "engine/assets/AssetDatabase.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/SystemLanguage.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
+#include "src/feedback/SoundExport.h"
 
 namespace Brawnlane {
 
@@ -58,13 +60,35 @@ bool PrepareGame(const LaunchOptions& options, std::string& error) {
     return true;
 }
 
+PreferenceStore::Options& SaveStoreOptions() {
+    static PreferenceStore::Options options;
+    return options;
+}
+
 bool OpenSaveStore(const LaunchOptions& options, std::string& error) {
     const std::filesystem::path dir = options.DataDir.empty()
                                           ? Paths::DataDir(GameInfo().Folder)
                                           : std::filesystem::path(options.DataDir);
-    auto store = PreferenceStore::Open(dir / "prefs.sqlite3", error);
-    if (!store) return false;
-    PlayerPrefs::SetStore(std::move(store));
+    const std::filesystem::path file = dir / "prefs.sqlite3";
+    std::string why;
+    const ReadRetry& retry = DataManager::GetReadRetry();
+    for (int attempt = 1;; ++attempt) {
+        if (auto store = PreferenceStore::Open(file, SaveStoreOptions(), why)) {
+            PlayerPrefs::SetStore(std::move(store));
+            return true;
+        }
+        if (attempt >= retry.Attempts || !PreferenceStore::MayHoldValues(file)) break;
+        Log::Warning("{}; trying again", why);
+        std::this_thread::sleep_for(retry.Pause);
+    }
+    if (PreferenceStore::MayHoldValues(file)) {
+        error = why + "; the game stops so that the saved progress in it stays as it is";
+        return false;
+    }
+    // Nothing saved yet and nowhere to save (a read-only or full data folder): the game plays
+    // from a new record and each change tries the store again.
+    Log::Warning("{}; progress is kept in memory until the store can be written", why);
+    PlayerPrefs::SetPendingStore(file, SaveStoreOptions());
     return true;
 }
 
@@ -84,6 +108,10 @@ bool BuildGameScene(Scene& scene, std::string& error) {
     const DataManager* data = DataManager::Instance();
     if (!data) {
         error = std::string(kGameScenePath) + ": the game scene has no DataManager";
+        return false;
+    }
+    if (!DataManager::GetPlayerDataError().empty()) {
+        error = DataManager::GetPlayerDataError();
         return false;
     }
     return data->CheckConfig(error);
@@ -119,6 +147,15 @@ int RunGame(int argc, char** argv) {
         std::printf("%zu assets checked, %zu error(s), %zu warning(s)\n", report.Checked, errors,
                     report.Warnings.size());
         return errors == 0 ? 0 : 1;
+    }
+    if (!options.ExportSounds.empty()) {
+        std::vector<ExportedSound> sounds;
+        const bool ok = ExportSounds(options.ExportSounds, sounds, error);
+        for (const ExportedSound& s : sounds)
+            std::printf("%-22s %.3f s  peak %.3f  %s\n", s.Source.c_str(), double(s.Seconds),
+                        double(s.Peak), s.File.c_str());
+        if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+        return ok ? 0 : 1;
     }
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/PreferenceStore.h"
 #include "src/game/LaunchOptions.h"
 
 namespace Engine {
@@ -26,7 +27,12 @@ int ParseGameCommandLine(int argc, char** argv, LaunchOptions& options);
 /// Everything before the first frame that does not need a scene: random seed, language, launch
 /// options (--debug), asset root, type registration and project settings. False with a reason.
 bool PrepareGame(const LaunchOptions& options, std::string& error);
-/// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). False with a reason.
+/// How the save store is opened (the wait for a lock held by another process).
+Engine::PreferenceStore::Options& SaveStoreOptions();
+/// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). A store file that holds
+/// something but cannot be opened is an error (false with the reason): starting anyway could
+/// overwrite the progress in it. A store that does not exist and cannot be made yet is
+/// installed as pending, and the game plays on without saving until it can be written.
 bool OpenSaveStore(const LaunchOptions& options, std::string& error);
 /// Instantiates the game scene template into `scene` and checks that its managers have the
 /// configuration the game needs (assets set, level templates, a level table that loaded).

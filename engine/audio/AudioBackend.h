@@ -28,8 +28,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual const char* GetName() const = 0;
-    /// Starts `clip` from its beginning at `volume` (0..1). If `previous` still plays, it is
-    /// restarted on its channel; otherwise a free channel is used. No voice on failure.
+    /// Starts `clip` from its beginning at `volume` (0..1) on a free channel. If `previous`
+    /// still plays, it is cut: it fades out within a few milliseconds (no click) and its
+    /// handle stops playing. No voice on failure.
     virtual VoiceHandle Play(const AudioClipRef& clip, float volume, bool loop,
                              VoiceHandle previous) = 0;
     virtual void Stop(VoiceHandle voice) = 0;

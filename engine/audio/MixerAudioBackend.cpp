@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -15,28 +16,79 @@ struct MixerAudioBackend::ChannelState {
     AudioClipRef Clip;
     Mix_Chunk* Chunk = nullptr;
     std::atomic<std::uint64_t> Bytes{0};
+    /// Frames of the fade-out still to play; -1 while the channel plays normally. Set by the
+    /// main thread when a restart cuts the voice, counted down by the audio thread.
+    std::atomic<int> FadeLeft{-1};
+    int FadeFrames = 1;
+    int Channels = 2;
+};
+
+struct MixerAudioBackend::MixTap {
+    std::atomic<int> Peak{0};
+    std::atomic<bool> Capturing{false};
+    /// Set while the audio thread is inside the tap, so the main thread can wait it out
+    /// before touching the capture buffer.
+    std::atomic<bool> Busy{false};
+    std::vector<float> Captured;
+    std::atomic<std::size_t> Count{0};
+    int Channels = 2;
+
+    /// Stops the capture and returns once the audio thread no longer writes to it.
+    void Halt() {
+        Capturing = false;
+        while (Busy.load())
+            std::this_thread::yield();
+    }
 };
 
 namespace {
 
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
+/// How long a voice cut by a restart takes to fade out: long enough not to click, short
+/// enough that a pickup repeated many times a second stays crisp.
+constexpr float kRestartFadeSeconds = 0.004f;
 
-// Runs on the audio thread: counts what the channel mixed, touches nothing else.
-void CountMixed(int, void*, int len, void* state) {
-    static_cast<MixerAudioBackend::ChannelState*>(state)->Bytes += static_cast<std::uint64_t>(len);
+// Runs on the audio thread on each channel's 16-bit samples before they are mixed: counts what
+// the channel mixed and, once a restart cut its voice, ramps it down to silence.
+void ChannelEffect(int, void* stream, int len, void* udata) {
+    auto& state = *static_cast<MixerAudioBackend::ChannelState*>(udata);
+    state.Bytes += static_cast<std::uint64_t>(len);
+    int left = state.FadeLeft.load();
+    if (left < 0) return;
+    auto* s = static_cast<Sint16*>(stream);
+    const int frames = len / int(sizeof(Sint16)) / state.Channels;
+    for (int f = 0; f < frames; ++f) {
+        const float gain = left > 0 ? float(left) / float(state.FadeFrames) : 0.0f;
+        for (int c = 0; c < state.Channels; ++c) {
+            Sint16& v = s[f * state.Channels + c];
+            v = static_cast<Sint16>(float(v) * gain);
+        }
+        if (left > 0) --left;
+    }
+    state.FadeLeft = left;
 }
 
-// Runs on the audio thread after mixing: the loudest 16-bit sample.
-void RecordPeak(void* udata, Uint8* stream, int len) {
-    auto* peak = static_cast<std::atomic<int>*>(udata);
+// Runs on the audio thread after mixing: the loudest 16-bit sample, and the first channel's
+// samples while a capture runs.
+void TapMix(void* udata, Uint8* stream, int len) {
+    auto& tap = *static_cast<MixerAudioBackend::MixTap*>(udata);
     const auto* s = reinterpret_cast<const Sint16*>(stream);
+    const int n = len / 2;
     int loudest = 0;
-    for (int i = 0; i < len / 2; ++i)
+    for (int i = 0; i < n; ++i)
         loudest = std::max(loudest, std::abs(int(s[i])));
-    int seen = peak->load();
-    while (loudest > seen && !peak->compare_exchange_weak(seen, loudest)) {
+    int seen = tap.Peak.load();
+    while (loudest > seen && !tap.Peak.compare_exchange_weak(seen, loudest)) {
     }
+    tap.Busy = true;
+    if (tap.Capturing.load()) {
+        std::size_t at = tap.Count.load();
+        for (int i = 0; i < n && at < tap.Captured.size(); i += tap.Channels)
+            tap.Captured[at++] = float(s[i]) / 32767.0f;
+        tap.Count = at;
+    }
+    tap.Busy = false;
 }
 
 }  // namespace
@@ -58,10 +110,14 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
     Mix_QuerySpec(&frequency, &format, &channels);
     b->_frequency = frequency > 0 ? frequency : 44100;
     b->_bytesPerFrame = std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * std::max(1, channels));
+    b->_deviceChannels = std::max(1, channels);
+    b->_sixteenBit = format == AUDIO_S16SYS;
+    b->_tap = std::make_unique<MixTap>();
+    b->_tap->Channels = b->_deviceChannels;
     Mix_AllocateChannels(kInitialChannels);
     for (int i = 0; i < kInitialChannels; ++i)
-        b->_channels.push_back(std::make_unique<ChannelState>());
-    if (format == AUDIO_S16SYS) Mix_SetPostMix(RecordPeak, &b->_peak);
+        b->_channels.push_back(b->NewChannelState());
+    if (b->_sixteenBit) Mix_SetPostMix(TapMix, b->_tap.get());
     Log::Info("audio: {} Hz, {} channel(s), driver {}", b->_frequency, channels,
               SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
     return b;
@@ -112,7 +168,23 @@ void MixerAudioBackend::GrowChannels() {
     const int grown = std::min(kMaxChannels, n * 2);
     Mix_AllocateChannels(grown);
     for (int i = n; i < grown; ++i)
-        _channels.push_back(std::make_unique<ChannelState>());
+        _channels.push_back(NewChannelState());
+}
+
+std::unique_ptr<MixerAudioBackend::ChannelState> MixerAudioBackend::NewChannelState() const {
+    auto s = std::make_unique<ChannelState>();
+    s->Channels = _deviceChannels;
+    s->FadeFrames = std::max(1, int(kRestartFadeSeconds * float(_frequency)));
+    return s;
+}
+
+int MixerAudioBackend::PlayOnFreeChannel(Mix_Chunk* chunk, int loops) {
+    int ch = Mix_PlayChannel(-1, chunk, loops);
+    if (ch < 0) {
+        GrowChannels();
+        ch = Mix_PlayChannel(-1, chunk, loops);
+    }
+    return ch;
 }
 
 VoiceHandle MixerAudioBackend::Play(const AudioClipRef& clip, float volume, bool loop,
@@ -121,17 +193,11 @@ VoiceHandle MixerAudioBackend::Play(const AudioClipRef& clip, float volume, bool
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return {};
     const int loops = loop ? -1 : 0;
-    int ch = -1;
-    if (Owns(previous) && Mix_Playing(previous.Channel) &&
-        Mix_GetChunk(previous.Channel) == _channels[std::size_t(previous.Channel)]->Chunk) {
-        ch = Mix_PlayChannel(previous.Channel, chunk, loops);
-    } else {
-        ch = Mix_PlayChannel(-1, chunk, loops);
-        if (ch < 0) {
-            GrowChannels();
-            ch = Mix_PlayChannel(-1, chunk, loops);
-        }
-    }
+    // A restart plays the clip anew on another channel while the cut voice fades out on its
+    // own: jumping a channel from the middle of a sound to its start would click.
+    const bool restart = IsPlaying(previous);
+    const int ch = PlayOnFreeChannel(chunk, loops);
+    if (restart) FadeOut(previous.Channel);
     if (ch < 0 || ch >= int(_channels.size())) {
         Log::Warning("sound \"{}\" not played: {}", clip->GetName(), Mix_GetError());
         return {};
@@ -141,12 +207,26 @@ VoiceHandle MixerAudioBackend::Play(const AudioClipRef& clip, float volume, bool
     s.Clip = clip;
     s.Chunk = chunk;
     s.Bytes = 0;
+    s.FadeLeft = -1;
     // Starting a channel normally drops its effects; unregistering first makes sure the
-    // counter never runs twice.
-    Mix_UnregisterEffect(ch, CountMixed);
-    Mix_RegisterEffect(ch, CountMixed, nullptr, &s);
+    // effect never runs twice.
+    Mix_UnregisterEffect(ch, ChannelEffect);
+    Mix_RegisterEffect(ch, ChannelEffect, nullptr, &s);
     Mix_Volume(ch, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     return {ch, s.Serial};
+}
+
+void MixerAudioBackend::FadeOut(int channel) {
+    ChannelState& s = *_channels[std::size_t(channel)];
+    s.Serial = 0;
+    if (!_sixteenBit) {
+        Mix_HaltChannel(channel);
+        return;
+    }
+    s.FadeLeft = s.FadeFrames;
+    // Silent after the fade; the channel is freed once the mixer has played it out (a mix
+    // buffer or two later).
+    Mix_ExpireChannel(channel, int(kRestartFadeSeconds * 1000) + 60);
 }
 
 void MixerAudioBackend::Stop(VoiceHandle v) {
@@ -181,11 +261,23 @@ void MixerAudioBackend::StopAll() {
 }
 
 float MixerAudioBackend::GetMixedPeak() const {
-    return float(_peak.load()) / 32767.0f;
+    return float(_tap->Peak.load()) / 32767.0f;
 }
 
 void MixerAudioBackend::ResetMixedPeak() {
-    _peak = 0;
+    _tap->Peak = 0;
+}
+
+void MixerAudioBackend::StartCapture(float seconds) {
+    _tap->Halt();
+    _tap->Captured.assign(std::size_t(std::max(0.0f, seconds) * float(_frequency)), 0.0f);
+    _tap->Count = 0;
+    _tap->Capturing = _sixteenBit;
+}
+
+std::vector<float> MixerAudioBackend::StopCapture() {
+    _tap->Halt();
+    return {_tap->Captured.begin(), _tap->Captured.begin() + std::ptrdiff_t(_tap->Count.load())};
 }
 
 }  // namespace Engine

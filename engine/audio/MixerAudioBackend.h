@@ -1,8 +1,9 @@
 // MixerAudioBackend: sound through SDL2_mixer. Each clip becomes a mixer chunk once (from an
-// in-memory WAV, converted to the device's format); each voice plays on a mixer channel, and
-// a restart plays the chunk again on the same channel. A per-channel effect counts the
-// frames mixed, which gives each voice's position, and a post-mix hook records the loudest
-// sample mixed (tests check sound really went out).
+// in-memory WAV, converted to the device's format); each voice plays on a mixer channel. A
+// restart starts the chunk on a free channel and fades the cut voice out over a few
+// milliseconds, so sounds restarted many times a second do not click. A per-channel effect
+// counts the frames mixed, which gives each voice's position, and does that fade; a post-mix
+// hook records the loudest sample mixed and can capture the mix (tests check what went out).
 #pragma once
 
 #include <atomic>
@@ -36,14 +37,23 @@ public:
     float GetMixedPeak() const;
     void ResetMixedPeak();
     int GetDeviceFrequency() const { return _frequency; }
+    /// Starts recording the first channel of the mix (up to `seconds`, -1..1 samples at the
+    /// device frequency); StopCapture returns what was recorded.
+    void StartCapture(float seconds);
+    std::vector<float> StopCapture();
 
     struct ChannelState;
+    struct MixTap;
 
 private:
     MixerAudioBackend() = default;
     Mix_Chunk* ChunkFor(const AudioClipRef& clip);
     bool Owns(VoiceHandle voice) const;
     void GrowChannels();
+    std::unique_ptr<ChannelState> NewChannelState() const;
+    int PlayOnFreeChannel(Mix_Chunk* chunk, int loops);
+    /// Fades the channel's voice out and lets the channel go; its handle stops playing.
+    void FadeOut(int channel);
 
     std::vector<std::unique_ptr<ChannelState>> _channels;
     struct Chunk {
@@ -53,7 +63,9 @@ private:
     std::unordered_map<std::uint64_t, Chunk> _chunks;
     int _frequency = 44100;
     int _bytesPerFrame = 4;
-    std::atomic<int> _peak{0};
+    int _deviceChannels = 2;
+    bool _sixteenBit = true;
+    std::unique_ptr<MixTap> _tap;
 };
 
 }  // namespace Engine

@@ -38,7 +38,8 @@ void SynthVoice::Reflect(TypeBuilder<SynthVoice>& t) {
         .Field("VibratoRate", &SynthVoice::VibratoRate)
         .Field("ArpeggioTime", &SynthVoice::ArpeggioTime)
         .Field("ArpeggioRatio", &SynthVoice::ArpeggioRatio)
-        .Field("LowPass", &SynthVoice::LowPass);
+        .Field("LowPass", &SynthVoice::LowPass)
+        .Field("LowPassEnd", &SynthVoice::LowPassEnd);
 }
 
 void SynthDesc::Reflect(TypeBuilder<SynthDesc>& t) {
@@ -63,7 +64,8 @@ std::string SynthVoice::Validate(int rate) const {
                                  {"Release", Release},
                                  {"VibratoRate", VibratoRate},
                                  {"ArpeggioTime", ArpeggioTime},
-                                 {"LowPass", LowPass}};
+                                 {"LowPass", LowPass},
+                                 {"LowPassEnd", LowPassEnd}};
     for (const auto& [name, v] : nonNegative)
         if (!(v >= 0)) return std::string(name) + " must not be negative";
     const Check unit[] = {{"Sustain", Sustain}, {"Volume", Volume}, {"Noise", Noise}};
@@ -72,6 +74,7 @@ std::string SynthVoice::Validate(int rate) const {
     if (!(Duty >= 0.05f && Duty <= 0.95f)) return "Duty must lie in 0.05..0.95";
     if (!(VibratoDepth >= 0 && VibratoDepth <= 24)) return "VibratoDepth must lie in 0..24";
     if (!(ArpeggioRatio > 0 && ArpeggioRatio <= 16)) return "ArpeggioRatio must lie in 0..16";
+    if (LowPassEnd > 0 && LowPass <= 0) return "LowPassEnd needs a LowPass to sweep from";
     if (Length() <= 0) return "the envelope is empty (Attack + Decay + Hold + Release is 0)";
     return {};
 }
@@ -98,16 +101,24 @@ std::vector<float> SoundSynth::RenderVoice(const SynthVoice& v, int rate, std::u
     double phase = 0;
     float held = rng.Next();
     float filtered = 0;
-    const float cutoff =
-        v.LowPass > 0 ? 1.0f - std::exp(float(-kTwoPi) * v.LowPass / float(rate)) : 1.0f;
-    const float endFreq = v.FrequencyEnd > 0 ? v.FrequencyEnd : v.Frequency;
+    // Both sweeps are exponential over the voice's length: each sample multiplies by a fixed
+    // ratio, which keeps the loop free of pow() (clips are made at start-up).
+    const double steps = std::max<double>(1, double(length) * rate);
+    const double endFreq = v.FrequencyEnd > 0 ? v.FrequencyEnd : v.Frequency;
+    const double freqStep = std::pow(endFreq / v.Frequency, 1.0 / steps);
+    double sweptFreq = v.Frequency;
+    const bool filter = v.LowPass > 0;
+    const double endCut = v.LowPassEnd > 0 ? v.LowPassEnd : v.LowPass;
+    const double cutStep = filter ? std::pow(endCut / v.LowPass, 1.0 / steps) : 1.0;
+    double cut = v.LowPass;
+    const double nyquist = rate / 2.0;
     for (std::size_t i = 0; i < n; ++i) {
         const float t = float(i) / float(rate);
-        const float along = std::min(1.0f, t / length);
-        double freq = v.Frequency * std::pow(double(endFreq) / v.Frequency, double(along));
+        double freq = sweptFreq;
+        if (std::size_t(i) < std::size_t(steps)) sweptFreq *= freqStep;
         if (v.ArpeggioTime > 0 && t >= v.ArpeggioTime) freq *= v.ArpeggioRatio;
         if (v.VibratoDepth > 0)
-            freq *= std::pow(2.0, v.VibratoDepth / 12.0 * std::sin(kTwoPi * v.VibratoRate * t));
+            freq *= std::exp2(v.VibratoDepth / 12.0 * std::sin(kTwoPi * v.VibratoRate * t));
         phase += freq / rate;
         if (phase >= 1) {
             phase -= std::floor(phase);
@@ -117,7 +128,7 @@ std::vector<float> SoundSynth::RenderVoice(const SynthVoice& v, int rate, std::u
         float wave = 0;
         switch (v.Wave) {
             case Waveform::Sine:
-                wave = float(std::sin(kTwoPi * phase));
+                wave = std::sin(float(kTwoPi) * p);
                 break;
             case Waveform::Square:
                 wave = p < v.Duty ? 1.0f : -1.0f;
@@ -133,7 +144,13 @@ std::vector<float> SoundSynth::RenderVoice(const SynthVoice& v, int rate, std::u
                 break;
         }
         if (v.Noise > 0) wave = wave * (1 - v.Noise) + rng.Next() * v.Noise;
-        filtered += cutoff * (wave - filtered);
+        if (filter) {
+            const float k = 1.0f - std::exp(float(-kTwoPi * std::min(cut, nyquist) / rate));
+            filtered += k * (wave - filtered);
+            cut *= cutStep;
+        } else {
+            filtered = wave;
+        }
 
         float env;
         if (t < v.Attack)

@@ -1,7 +1,7 @@
 // SoundSynth: makes sound effects from a few parameters, the way retro effect generators do:
 // each voice is a waveform whose pitch can sweep, jump (arpeggio) and wobble (vibrato), shaped
 // by an attack-decay-hold-release envelope, with noise mixed in and an optional low-pass
-// filter; the voices of a clip start at their delays and are mixed.
+// filter whose cut-off can sweep; the voices of a clip start at their delays and are mixed.
 //
 //     { "type": "AudioClip", "Volume": 0.8, "Voices": [
 //         { "Wave": "Square", "Frequency": 880, "ArpeggioTime": 0.06, "ArpeggioRatio": 1.5,
@@ -56,6 +56,9 @@ struct SynthVoice {
     float ArpeggioRatio = 1;
     /// Cut-off of a low-pass filter in Hz; 0: none.
     float LowPass = 0;
+    /// Cut-off at the end of the voice (an exponential sweep from LowPass, which a whoosh
+    /// opens and a thud closes); 0 keeps LowPass.
+    float LowPassEnd = 0;
 
     /// Seconds from the voice's start to the end of its release.
     float Length() const { return Attack + Decay + Hold + Release; }

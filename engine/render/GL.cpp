@@ -71,4 +71,17 @@ std::string Describe() {
            ")";
 }
 
+void SetVertexLayout(std::size_t stride, std::initializer_list<VertexAttribute> attributes) {
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(a.Location);
+        const auto* offset = reinterpret_cast<const void*>(a.Offset);
+        if (a.Integer)
+            glVertexAttribIPointer(a.Location, a.Size, a.Type, static_cast<GLsizei>(stride),
+                                   offset);
+        else
+            glVertexAttribPointer(a.Location, a.Size, a.Type, a.Normalized ? GL_TRUE : GL_FALSE,
+                                  static_cast<GLsizei>(stride), offset);
+    }
+}
+
 }  // namespace Engine::Gl

@@ -2,7 +2,9 @@
 // render layer (and the platform's window backend) include this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include <glad/gles2.h>
@@ -26,5 +28,21 @@ const char* ErrorName(unsigned error);
 bool IsSoftwareRenderer();
 /// Renderer, version and shading language of the current context, for the log.
 std::string Describe();
+
+/// One vertex attribute inside an interleaved vertex struct.
+struct VertexAttribute {
+    GLuint Location;
+    GLint Size;
+    GLenum Type = GL_FLOAT;
+    std::size_t Offset = 0;
+    /// Integer types: read as 0..1 floats (colours).
+    bool Normalized = false;
+    /// Read as integers by the shader (uvec4 bone indices).
+    bool Integer = false;
+};
+
+/// Enables `attributes` on the bound vertex array and points them at the bound array buffer,
+/// whose vertices are `stride` bytes apart.
+void SetVertexLayout(std::size_t stride, std::initializer_list<VertexAttribute> attributes);
 
 }  // namespace Engine::Gl

@@ -11,7 +11,8 @@ void Material::Reflect(TypeBuilder<Material>& t) {
         .Field("Unlit", &Material::Unlit)
         .Field("Transparent", &Material::Transparent)
         .Field("Smoothness", &Material::Smoothness)
-        .Field("DoubleSided", &Material::DoubleSided);
+        .Field("DoubleSided", &Material::DoubleSided)
+        .Field("Fog", &Material::Fog);
 }
 
 void Material::RegisterLoader() {

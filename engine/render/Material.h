@@ -1,6 +1,6 @@
 // Material: how a surface looks. Lit materials take the directional light, the hemispheric
-// ambient and fog; unlit ones show their colour as it is (still fogged). Transparent ones
-// blend by the colour's alpha and are drawn after the opaque world, far to near.
+// ambient and fog; unlit ones show their colour as it is (still fogged unless Fog is off).
+// Transparent ones blend by the colour's alpha and are drawn after the opaque world, far to near.
 //
 // Data files name a material asset by path or write one inline:
 //     "Material": "Materials/TrackBlue"
@@ -34,6 +34,9 @@ public:
     float Smoothness = 0.2f;
     /// Draws the back faces too (thin planes, ribbons).
     bool DoubleSided = false;
+    /// Takes the scene's fog. Off for far scenery that must stand against the sky beyond the
+    /// fog's end.
+    bool Fog = true;
 
     static void Reflect(TypeBuilder<Material>& t);
     /// Registers the record and the "Material" asset loader.

@@ -13,6 +13,11 @@ Environment RenderSettings::Resolve(Scene& scene) {
     return items.empty() ? Environment{} : items.front()->GetValues();
 }
 
+RenderSettings* RenderSettings::GetActive(Scene& scene) {
+    const auto& items = RenderWorld::Of(scene).Settings.Items();
+    return items.empty() ? nullptr : items.front();
+}
+
 void RenderSettings::OnEnable() {
     RenderWorld::Of(GetScene()).Settings.Add(this);
 }

@@ -31,6 +31,8 @@ public:
     Environment GetValues() const;
     /// The values in force for `scene`: its first enabled RenderSettings, or the defaults.
     static Environment Resolve(Scene& scene);
+    /// The settings in force for `scene` (its first enabled RenderSettings); null when none.
+    static RenderSettings* GetActive(Scene& scene);
 
     void OnEnable() override;
     void OnDisable() override;

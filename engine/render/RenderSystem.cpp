@@ -197,19 +197,11 @@ struct RenderSystem::Impl {
         glBindVertexArray(g.Vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Ebo);
         glBindBuffer(GL_ARRAY_BUFFER, g.Vbo);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, P)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, N)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, Uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, C)));
+        Gl::SetVertexLayout(sizeof(MeshVertex),
+                            {{0, 3, GL_FLOAT, offsetof(MeshVertex, P)},
+                             {1, 3, GL_FLOAT, offsetof(MeshVertex, N)},
+                             {2, 2, GL_FLOAT, offsetof(MeshVertex, Uv)},
+                             {3, 4, GL_UNSIGNED_BYTE, offsetof(MeshVertex, C), true}});
     }
 
     /// Uploads the vertices and indices of `mesh` into the buffers of `g`, whose vertex array
@@ -264,13 +256,9 @@ struct RenderSystem::Impl {
             CreateArrays(g);
             glGenBuffers(1, &g.WeightVbo);
             glBindBuffer(GL_ARRAY_BUFFER, g.WeightVbo);
-            const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
-            glEnableVertexAttribArray(4);
-            glVertexAttribIPointer(4, 4, GL_UNSIGNED_BYTE, stride,
-                                   reinterpret_cast<void*>(offsetof(SkinVertex, Bones)));
-            glEnableVertexAttribArray(5);
-            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(SkinVertex, Weights)));
+            Gl::SetVertexLayout(sizeof(SkinVertex),
+                                {{4, 4, GL_UNSIGNED_BYTE, offsetof(SkinVertex, Bones), false, true},
+                                 {5, 4, GL_FLOAT, offsetof(SkinVertex, Weights)}});
         } else {
             glBindVertexArray(g.Vao);
         }
@@ -686,6 +674,7 @@ struct RenderSystem::Impl {
                     m.BaseColor.a);
         glUniform3f(p.Uniform("uEmission"), m.Emission.r, m.Emission.g, m.Emission.b);
         glUniform1i(p.Uniform("uUnlit"), m.Unlit ? 1 : 0);
+        glUniform1i(p.Uniform("uFogged"), m.Fog ? 1 : 0);
         glUniform1f(p.Uniform("uSmoothness"), std::clamp(m.Smoothness, 0.0f, 1.0f));
         glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
                     m.TextureOffset.x, m.TextureOffset.y);
@@ -897,13 +886,15 @@ RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *
     }
     s.Generation = Gl::ContextGeneration();
     std::string error;
-    s.Lit = ShaderProgram::Create("Lit", Shaders::kLitVertex, Shaders::kLitFragment, error);
+    using namespace Shaders;
+    s.Lit =
+        ShaderProgram::Create("Lit", {kLitVertex}, {kFragmentHeader, kFog, kLitFragment}, error);
     if (s.Lit)
-        s.Skinned =
-            ShaderProgram::Create("Skinned", Shaders::kSkinnedVertex, Shaders::kLitFragment, error);
+        s.Skinned = ShaderProgram::Create("Skinned", {kSkinnedVertex},
+                                          {kFragmentHeader, kFog, kLitFragment}, error);
     if (s.Skinned)
-        s.Sprite = ShaderProgram::Create("Sprite", Shaders::kSpriteVertex, Shaders::kSpriteFragment,
-                                         error);
+        s.Sprite = ShaderProgram::Create("Sprite", {kSpriteVertex},
+                                         {kFragmentHeader, kFog, kSpriteFragment}, error);
     if (!s.Lit || !s.Skinned || !s.Sprite) {
         Log::Error("renderer: {}", error);
         return;
@@ -912,16 +903,10 @@ RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *
     glGenBuffers(1, &s.SpriteVbo);
     glBindVertexArray(s.SpriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.SpriteVbo);
-    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, P)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, Uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, C)));
+    Gl::SetVertexLayout(sizeof(SpriteVertex),
+                        {{0, 3, GL_FLOAT, offsetof(SpriteVertex, P)},
+                         {2, 2, GL_FLOAT, offsetof(SpriteVertex, Uv)},
+                         {3, 4, GL_UNSIGNED_BYTE, offsetof(SpriteVertex, C), true}});
     glBindVertexArray(0);
     s.Ready = true;
 }

@@ -14,9 +14,10 @@ std::string ShaderLog(GLuint shader) {
     return std::string(log.data());
 }
 
-GLuint Compile(GLenum kind, const char* source, const std::string& name, std::string& error) {
+GLuint Compile(GLenum kind, std::initializer_list<const char*> parts, const std::string& name,
+               std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -33,6 +34,13 @@ GLuint Compile(GLenum kind, const char* source, const std::string& name, std::st
 
 std::unique_ptr<ShaderProgram> ShaderProgram::Create(std::string name, const char* vs,
                                                      const char* fs, std::string& error) {
+    return Create(std::move(name), {vs}, {fs}, error);
+}
+
+std::unique_ptr<ShaderProgram> ShaderProgram::Create(std::string name,
+                                                     std::initializer_list<const char*> vs,
+                                                     std::initializer_list<const char*> fs,
+                                                     std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, name, error);
     if (!v) return nullptr;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name, error);

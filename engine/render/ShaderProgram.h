@@ -1,7 +1,10 @@
 // ShaderProgram: a linked GLSL ES 3.00 program with its uniform locations looked up once.
-// Compile and link errors come back with the program's name and the driver's log.
+// Each stage may be given in parts that are compiled as one text, so programs share code (the
+// fog) without copies. Compile and link errors come back with the program's name and the
+// driver's log.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +19,11 @@ public:
     /// Null with the reason in `error`.
     static std::unique_ptr<ShaderProgram> Create(std::string name, const char* vertexSource,
                                                  const char* fragmentSource, std::string& error);
+    /// The same with each stage's text in parts, joined in order.
+    static std::unique_ptr<ShaderProgram> Create(std::string name,
+                                                 std::initializer_list<const char*> vertexParts,
+                                                 std::initializer_list<const char*> fragmentParts,
+                                                 std::string& error);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

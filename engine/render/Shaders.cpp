@@ -2,6 +2,22 @@
 
 namespace Engine::Shaders {
 
+const char* const kFragmentHeader = R"(#version 300 es
+precision highp float;
+)";
+
+const char* const kFog = R"(
+uniform vec4 uFog;  // start, end, on (1) or off (0)
+uniform vec3 uFogColor;
+uniform vec3 uCameraPosition;
+
+float FogKeep(vec3 world) {
+    if (uFog.z < 0.5) return 1.0;
+    float d = length(world - uCameraPosition);
+    return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+}
+)";
+
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -60,9 +76,7 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
-precision highp float;
-
+const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -73,14 +87,12 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform float uSmoothness;
+uniform int uFogged;        // 0: the surface stays clear of the fog (far scenery)
 
-uniform vec3 uCameraPosition;
 uniform vec3 uToLight;      // unit vector towards the light
 uniform vec3 uLightColor;   // colour x intensity; black without a light
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec4 uFog;          // start, end, on (1) or off (0)
-uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
@@ -105,11 +117,7 @@ void main() {
         }
     }
     color += uEmission;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPosition);
-        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        color = mix(uFogColor, color, keep);
-    }
+    if (uFogged != 0) color = mix(uFogColor, color, FogKeep(vWorld));
     fragColor = vec4(color, base.a);
 }
 )";
@@ -133,9 +141,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteFragment = R"(#version 300 es
-precision highp float;
-
+const char* const kSpriteFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
@@ -143,9 +149,6 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uShape;
 uniform int uFogFadesAlpha;  // additive sprites and shadows fade out in fog
-uniform vec3 uCameraPosition;
-uniform vec4 uFog;
-uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
@@ -167,14 +170,11 @@ void main() {
     }
     vec4 color = vColor * texture(uTexture, vUv);
     color.a *= mask;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPosition);
-        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        if (uFogFadesAlpha == 1)
-            color.a *= keep;
-        else
-            color.rgb = mix(uFogColor, color.rgb, keep);
-    }
+    float keep = FogKeep(vWorld);
+    if (uFogFadesAlpha == 1)
+        color.a *= keep;
+    else
+        color.rgb = mix(uFogColor, color.rgb, keep);
     if (color.a <= 0.002) discard;
     fragColor = color;
 }

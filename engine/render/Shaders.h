@@ -1,4 +1,5 @@
-// The GLSL ES 3.00 sources of the renderer's programs.
+// The GLSL ES 3.00 sources of the renderer's programs. Fragment stages are compiled as
+// kFragmentHeader + kFog + their own text, so every program fogs the same way.
 //   Lit:    meshes — base colour x texture x vertex colour, wrapped diffuse from the
 //           directional light, hemispheric ambient, a highlight by smoothness, emission, fog.
 //   Skinned: Lit's fragment stage after a vertex stage that blends up to four bone matrices.
@@ -8,12 +9,21 @@
 
 namespace Engine::Shaders {
 
+/// The version and precision lines every fragment stage starts with.
+extern const char* const kFragmentHeader;
+/// The fog's uniforms (uFog = start, end, on; uFogColor; uCameraPosition) and
+/// `float FogKeep(vec3 world)`: how much of a surface's own colour is left at a world point,
+/// 1 before the fog's start, 0 from its end on, 1 everywhere with the fog off.
+extern const char* const kFog;
+
 extern const char* const kLitVertex;
+/// Compiled after kFragmentHeader and kFog.
 extern const char* const kLitFragment;
 extern const char* const kSkinnedVertex;
 /// Bones of the skinned vertex stage (the size of its uniform array uBones, which must match).
 inline constexpr int kSkinnedMaxBones = 48;
 extern const char* const kSpriteVertex;
+/// Compiled after kFragmentHeader and kFog.
 extern const char* const kSpriteFragment;
 
 /// Masks of the sprite program (uniform uShape).

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiShaders.h"
 #include "engine/render/text/TextRasterizer.h"
@@ -58,7 +59,9 @@ struct UiRenderer::Impl {
         }
         Generation = Gl::ContextGeneration();
         std::string error;
-        Program = ShaderProgram::Create("UI", UiShaders::kVertex, UiShaders::kFragment, error);
+        Program = ShaderProgram::Create(
+            "UI", {UiShaders::kVertex},
+            {Shaders::kFragmentHeader, Shaders::kFog, UiShaders::kFragment}, error);
         if (!Program) {
             Log::Error("UI renderer: {}", error);
             return false;
@@ -69,21 +72,15 @@ struct UiRenderer::Impl {
         glBindVertexArray(Vao);
         glBindBuffer(GL_ARRAY_BUFFER, Vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ebo);
-        const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-        auto floats = [stride](GLuint location, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offset));
-        };
-        floats(UiShaders::kPosition, 3, offsetof(UiVertex, Position));
-        floats(UiShaders::kLocal, 2, offsetof(UiVertex, Local));
-        floats(UiShaders::kHalf, 2, offsetof(UiVertex, Half));
-        floats(UiShaders::kUv, 2, offsetof(UiVertex, Uv));
-        floats(UiShaders::kFillDist, 2, offsetof(UiVertex, FillDist));
-        glEnableVertexAttribArray(UiShaders::kColor);
-        glVertexAttribPointer(UiShaders::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(UiVertex, Color)));
-        floats(UiShaders::kParams, 4, offsetof(UiVertex, Params));
+        Gl::SetVertexLayout(
+            sizeof(UiVertex),
+            {{UiShaders::kPosition, 3, GL_FLOAT, offsetof(UiVertex, Position)},
+             {UiShaders::kLocal, 2, GL_FLOAT, offsetof(UiVertex, Local)},
+             {UiShaders::kHalf, 2, GL_FLOAT, offsetof(UiVertex, Half)},
+             {UiShaders::kUv, 2, GL_FLOAT, offsetof(UiVertex, Uv)},
+             {UiShaders::kFillDist, 2, GL_FLOAT, offsetof(UiVertex, FillDist)},
+             {UiShaders::kColor, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, Color), true},
+             {UiShaders::kParams, 4, GL_FLOAT, offsetof(UiVertex, Params)}});
         glBindVertexArray(0);
         return true;
     }

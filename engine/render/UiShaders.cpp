@@ -33,9 +33,7 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 300 es
-precision highp float;
-
+const char* const kFragment = R"(
 in vec3 vWorld;
 in vec2 vLocal;
 in vec2 vUv;
@@ -45,9 +43,6 @@ flat in vec2 vHalf;
 flat in vec4 vParams;  // kind (0 box, 1 ellipse, 2 bitmap), fill mode, radius, border
 
 uniform sampler2D uTexture;
-uniform vec3 uCameraPosition;
-uniform vec4 uFog;  // start, end, on (1) or off (0)
-uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
@@ -88,11 +83,7 @@ void main() {
     else
         color.a *= shape;
     color.a *= fill;
-    if (uFog.z > 0.5) {
-        float dist = length(vWorld - uCameraPosition);
-        float keep = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        color.rgb = mix(uFogColor, color.rgb, keep);
-    }
+    color.rgb = mix(uFogColor, color.rgb, FogKeep(vWorld));
     if (color.a <= 0.0) discard;
     fragColor = color;
 }

@@ -8,6 +8,7 @@
 namespace Engine::UiShaders {
 
 extern const char* const kVertex;
+/// Compiled after Shaders::kFragmentHeader and Shaders::kFog.
 extern const char* const kFragment;
 
 /// Attribute locations (UiVertex fields).

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/UiSystem.h"
 #include "src/core/CommEnum.h"
+#include "src/core/CommTools.h"
 #include "src/core/EventUtil.h"
 #include "src/core/ResManager.h"
 #include "src/feedback/AudioManager.h"
@@ -47,6 +53,7 @@ DataManager* DataManager::Instance() {
 void DataManager::Awake() {
     SceneInstance<DataManager>::Set(this);
     _playerCtrlData = GamePlayerCtrlData;
+    UiSystem::Of(GetScene()).AddGuiDrawer(*this, [] { DrawSaveNotice(); });
     // A phone may end the app at any time once it is in the background: nothing may wait.
     _lifecycleId = AppLifecycle::Subscribe([](AppLifecycleEvent e) {
         if (e != AppLifecycleEvent::DidEnterForeground) SavePendingData();
@@ -142,60 +149,126 @@ const PlayerLevelCfg* DataManager::GetPlayerLevelCfg(bool isMuscle) const {
 
 // [SECTION] Save data
 
-std::string DataManager::GetStoreString(const std::string& name) {
-    return PlayerPrefs::GetString(kKeyPrefix + name, "");
+StoreRead DataManager::ReadStore(const std::string& name) {
+    return PlayerPrefs::Read(kKeyPrefix + name);
 }
 
-bool DataManager::SetStoreString(const std::string& name, const std::string& value) {
-    return PlayerPrefs::SetString(kKeyPrefix + name, value);
+StoreWrite DataManager::WriteStore(const std::string& name, const std::string& value) {
+    return PlayerPrefs::Write(kKeyPrefix + name, value);
 }
 
-void DataManager::InitPlayerData() {
+bool DataManager::InitPlayerData() {
     Log::Info("开始加载玩家数据");
-    const std::string text = GetStoreString(kPlayerDataName);
+    _playerData.reset();
+    _playerDataError.clear();
+    _pendingBackup.reset();
+    _saveFailing = false;
+    _saveNoticeLeft = 0;
+    StoreRead read = ReadStore(kPlayerDataName);
+    for (int attempt = 1; read.Failed() && attempt < _readRetry.Attempts; ++attempt) {
+        Log::Warning("读取玩家数据失败（{}），稍后重试", read.Error);
+        std::this_thread::sleep_for(_readRetry.Pause);
+        read = ReadStore(kPlayerDataName);
+    }
+    if (read.Failed()) {
+        // Going on with a new record would overwrite the real one with the first change.
+        _playerDataError = "cannot read the saved player record " + std::string(kKeyPrefix) +
+                           kPlayerDataName + " from " + PlayerPrefs::File().string() + " (" +
+                           read.Error + "); nothing was changed";
+        Log::Error("{}", _playerDataError);
+        return false;
+    }
     PlayerDataEntity data = PlayerDataEntity::CreateNew();
-    if (!text.empty()) {
+    if (read.Found() && !read.Value.empty()) {
         std::string why;
-        if (std::optional<PlayerDataEntity> loaded = PlayerDataEntity::FromJson(text, why))
+        std::vector<std::string> repaired;
+        if (std::optional<PlayerDataEntity> loaded =
+                PlayerDataEntity::FromJson(read.Value, why, &repaired)) {
             data = std::move(*loaded);
-        else
-            BackupUnreadableRecord(text, why);
+            for (const std::string& note : repaired)
+                Log::Warning("玩家数据 {}", note);
+            if (!repaired.empty()) why = "修复了" + std::to_string(repaired.size()) + "项";
+        } else {
+            why = "无法读取，使用新的玩家数据：" + why;
+        }
+        if (!why.empty() && !BackupRecord(read.Value, why)) _pendingBackup.emplace(read.Value, why);
     }
     _playerData = std::make_unique<PlayerDataEntity>(std::move(data));
     _unsaved = false;
     _playerData->RepairData(MaxPlayerLevel);
+    return true;
 }
 
-void DataManager::BackupUnreadableRecord(const std::string& text, const std::string& reason) {
+bool DataManager::BackupRecord(const std::string& text, const std::string& reason) {
     // Earlier backups are never overwritten; the same text is kept only once, so starting
-    // again on the same unreadable record does not pile up copies.
+    // again on the same record does not pile up copies.
     std::string name;
     for (int n = 1;; ++n) {
         name = kPlayerDataBackupName + (n == 1 ? std::string() : std::to_string(n));
-        if (!PlayerPrefs::HasKey(kKeyPrefix + name)) break;
-        if (GetStoreString(name) == text) {
-            Log::Warning("玩家数据无法读取（{}），原文已在 {}{} 中；使用新的玩家数据", reason,
-                         kKeyPrefix, name);
-            return;
+        const StoreRead existing = ReadStore(name);
+        if (existing.Failed()) {
+            Log::Error("玩家数据（{}）无法备份：{}", reason, existing.Error);
+            return false;
+        }
+        if (existing.Absent()) break;
+        if (existing.Value == text) {
+            Log::Warning("玩家数据（{}）的原文已在 {}{} 中", reason, kKeyPrefix, name);
+            return true;
         }
     }
-    if (!SetStoreString(name, text)) {
-        Log::Error("玩家数据无法读取（{}），备份到 {}{} 失败；使用新的玩家数据", reason, kKeyPrefix,
-                   name);
-        return;
+    if (StoreWrite w = WriteStore(name, text); !w) {
+        Log::Error("玩家数据（{}）备份到 {}{} 失败：{}", reason, kKeyPrefix, name, w.Error);
+        return false;
     }
-    Log::Warning("玩家数据无法读取（{}），原文已备份到 {}{}；使用新的玩家数据", reason, kKeyPrefix,
-                 name);
+    Log::Warning("玩家数据（{}），原文已备份到 {}{}", reason, kKeyPrefix, name);
+    return true;
 }
 
-void DataManager::SaveData() {
-    if (_playerData && SetStoreString(kPlayerDataName, _playerData->ToJson())) _unsaved = false;
+bool DataManager::SaveData() {
+    if (!_playerData) return false;
+    std::string error;
+    // The stored original must be safe in its backup before the repaired record replaces it.
+    if (_pendingBackup) {
+        if (BackupRecord(_pendingBackup->first, _pendingBackup->second))
+            _pendingBackup.reset();
+        else
+            error = "the stored record could not be backed up first";
+    }
+    if (error.empty()) {
+        if (StoreWrite w = WriteStore(kPlayerDataName, _playerData->ToJson()); !w) error = w.Error;
+    }
+    if (error.empty()) {
+        if (_saveFailing) Log::Info("玩家数据已重新保存");
+        _saveFailing = false;
+        _unsaved = false;
+        return true;
+    }
+    Log::Error("保存玩家数据失败，进度保留在内存中，下次改变时重试：{}", error);
+    if (!_saveFailing) _saveNoticeLeft = kSaveNoticeSeconds;
+    _saveFailing = true;
+    return false;
+}
+
+std::string DataManager::GetSaveFailureNotice() {
+    return CommTools::GetLanguage("进度暂时无法保存", "Progress cannot be saved right now");
+}
+
+void DataManager::Update() {
+    if (_saveNoticeLeft > 0) _saveNoticeLeft -= Time::UnscaledDeltaTime();
+}
+
+void DataManager::DrawSaveNotice() {
+    if (_saveNoticeLeft <= 0) return;
+    // A strip below the top edge, over everything, until the time runs out; dark red reads
+    // on the sky, the track and the panels alike.
+    const float width = static_cast<float>(Screen::GetWidth());
+    ImmediateGui::Label({0, 24, width, 40}, GetSaveFailureNotice(), 26,
+                        Color{0.62f, 0.1f, 0.08f, 1.f}, TextAnchor::MiddleCenter);
 }
 
 bool DataManager::SavePendingData() {
-    if (!_unsaved) return false;
-    SaveData();
-    return !_unsaved;
+    if (!_playerData || (!_unsaved && !_saveFailing)) return false;
+    return SaveData();
 }
 
 PlayerDataEntity* DataManager::GetPlayerData() {
@@ -243,10 +316,13 @@ int DataManager::GetPlayerMuscleLimit() const {
 
 bool DataManager::UpPlayerLevel(bool isMuscle) {
     const PlayerLevelCfg* cfg = GetPlayerLevelCfg(isMuscle);
-    if (!cfg || cfg->Price <= 0) return false;
-    if (!CostGold(cfg->Price)) return false;
+    if (!cfg || cfg->Price <= 0 || _playerData->Gold < cfg->Price) return false;
+    // The price and the new level are one save: a process ended between two saves would keep
+    // the gold spent without the upgrade.
+    _playerData->Gold -= cfg->Price;
     ++(isMuscle ? _playerData->MuscleLevel : _playerData->MuscleLimitLevel);
     SaveData();
+    EventUtil::SendMessage(EventUIEnum::UpdateGoldText);
     if (GameManager* gm = GameManager::Instance()) gm->UpdatePlayerLevel();
     return true;
 }
@@ -265,7 +341,7 @@ void DataManager::NextLevel() {
 
 void DataManager::UpdateLevel(int levelId) {
     if (!_playerData) return;
-    _playerData->Level = levelId;
+    _playerData->Level = std::clamp(levelId, 0, PlayerDataEntity::kMaxLevel);
     SaveData();
     EventUtil::SendMessage(EventUIEnum::UpdateLevelText);
 }
@@ -365,8 +441,12 @@ void DataManager::UnLockBodySkin(int skinId) {
     if (!_playerData) return;
     if (!_playerData->BodySkinList) _playerData->BodySkinList.emplace();
     if (!Contains(_playerData->BodySkinList, skinId)) _playerData->BodySkinList->push_back(skinId);
+    // Owned and worn in one save, so that no stored record owns the skin without wearing it.
+    const bool wear = skinId != _playerData->BodySkinId;
+    _playerData->BodySkinId = skinId;
     SaveData();
-    SelectedBodySkin(skinId);
+    if (GameManager* gm = GameManager::Instance(); wear && gm && gm->PlayerCtrl)
+        gm->PlayerCtrl->InitBodySkin();
 }
 
 TemplateRef DataManager::GetBodySkinPfb() const {

@@ -9,14 +9,17 @@
 //   [SECTION] Progression     gold, upgrades, level, disc skins, body skins, settings
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/platform/PreferenceStore.h"
 #include "src/data/DiscSkinStruct.h"
 #include "src/data/GameDataConfig.h"
 #include "src/data/PlayerCtrlData.h"
@@ -25,6 +28,13 @@
 #include "src/data/PlayerSkinCfgData.h"
 
 namespace Brawnlane {
+
+/// How often the start-up reads a save store that fails, and the pause between the reads (on
+/// top of the store's own wait for a lock).
+struct ReadRetry {
+    int Attempts = 3;
+    std::chrono::milliseconds Pause{200};
+};
 
 class DataManager : public Engine::Component {
 public:
@@ -65,16 +75,33 @@ public:
     // [SECTION] Save data
 
     /// Loads the stored record, or makes a new one, and repairs it. Nothing is written: the
-    /// record reaches the store with the first change. A stored text that cannot be read as a
-    /// record is first kept under a backup key ("Brawnlane_PlayerDataBackup", then
-    /// "...Backup2", ...) and a warning is logged; the game then starts from a new record.
-    static void InitPlayerData();
-    /// The saved record; null before InitPlayerData.
+    /// record reaches the store with the first change. A stored text that is not a record, or
+    /// whose members had to be repaired (each named in a warning), is kept under a backup key
+    /// ("Brawnlane_PlayerDataBackup", then "...Backup2", ...) before the first save replaces
+    /// it. When the store cannot be read, the read is tried again briefly; if it still fails
+    /// there is no record (GetPlayerData is null, nothing is ever written), the reason is kept
+    /// for GetPlayerDataError and false is returned.
+    static bool InitPlayerData();
+    /// Why the last InitPlayerData found no record; empty when it loaded one.
+    static const std::string& GetPlayerDataError() { return _playerDataError; }
+    /// The saved record; null before InitPlayerData and after one that could not read it.
     static PlayerDataEntity* GetPlayerData();
+
+    static void SetReadRetry(const ReadRetry& retry) { _readRetry = retry; }
+    static const ReadRetry& GetReadRetry() { return _readRetry; }
+
+    /// Whether the last save failed. The progress stays in memory and every later change
+    /// tries to save again.
+    static bool IsSaveFailing() { return _saveFailing; }
+    /// The notice shown over the game when saves start failing, in the player's language.
+    static std::string GetSaveFailureNotice();
+    /// Seconds the notice stays on screen.
+    static constexpr float kSaveNoticeSeconds = 4.f;
     /// The disc skin applied to discs; the empty record (Id 0) until UpdateDiscSkin finds one.
     static const DiscSkinStruct& GetPlayerDiscSkin();
-    /// Saves the record if it holds changes not stored yet (the counted videos); true when it
-    /// wrote. Done whenever the app goes to the background, is ended or runs low on memory.
+    /// Saves the record if it holds changes not stored yet (the counted videos, or changes
+    /// whose save failed); true when it wrote. Done whenever the app goes to the background,
+    /// is ended or runs low on memory.
     static bool SavePendingData();
 
     /// Prefix of every key the game writes to the store.
@@ -134,15 +161,17 @@ public:
     int GetAdsBodySkinViewCount(int skinId) const;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     static void Reflect(Engine::TypeBuilder<DataManager>& t);
 
 private:
-    static void SaveData();
-    static void BackupUnreadableRecord(const std::string& text, const std::string& reason);
-    static std::string GetStoreString(const std::string& name);
-    static bool SetStoreString(const std::string& name, const std::string& value);
+    static bool SaveData();
+    static void DrawSaveNotice();
+    static bool BackupRecord(const std::string& text, const std::string& reason);
+    static Engine::StoreRead ReadStore(const std::string& name);
+    static Engine::StoreWrite WriteStore(const std::string& name, const std::string& value);
 
     static inline Engine::AssetRef<::Brawnlane::PlayerCtrlData> _playerCtrlData;
     static inline std::map<int, PlayerLevelCfg> _playerLevelCfgDic;
@@ -150,6 +179,13 @@ private:
     static inline std::string _configError;
     static inline std::unique_ptr<PlayerDataEntity> _playerData;
     static inline DiscSkinStruct _playerDiscSkin;
+    static inline std::string _playerDataError;
+    static inline ReadRetry _readRetry;
+    /// The stored text to back up before the first save replaces it, and why.
+    static inline std::optional<std::pair<std::string, std::string>> _pendingBackup;
+    static inline bool _saveFailing = false;
+    /// Seconds the save notice has left on screen.
+    static inline float _saveNoticeLeft = 0;
     static inline bool _unsaved = false;  // the record changed since it was last stored
 
     int _lastSkinId = 0;

@@ -1,6 +1,8 @@
 #include "src/data/PlayerDataEntity.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -14,60 +16,102 @@ using Json = nlohmann::json;
 
 // [SECTION] Reading members
 
+/// Reads the members of one stored object; a member that cannot be used as it is keeps the
+/// value it was given and is noted with the reason.
 struct Reader {
     const Json& Object;
-    std::string& Error;
+    std::vector<std::string>& Repaired;
 
     const Json* Find(const char* name) const {
         auto it = Object.find(name);
         return it == Object.end() ? nullptr : &*it;
     }
-    bool Fail(const char* name, const std::string& reason) const {
-        Error = std::string(name) + ": " + reason;
-        return false;
+    void Note(const std::string& name, const std::string& reason, const std::string& used) const {
+        Repaired.push_back(name + ": " + reason + "; " + used + " is used");
     }
-    bool Int(const char* name, int& out) const {
+    void Int(const char* name, int& out, int fallback) const {
         const Json* v = Find(name);
-        if (!v) return true;
-        if (!Engine::Detail::JsonToInt(*v, out))
-            return Fail(name, "expected a 32-bit integer, got " + v->dump());
-        return true;
+        if (!v) return;
+        if (!Engine::Detail::JsonToInt(*v, out)) {
+            out = fallback;
+            Note(name, "expected a 32-bit integer, got " + v->dump(), std::to_string(fallback));
+        }
     }
-    bool Bool(const char* name, bool& out) const {
+    /// An integer limited to lo..hi: integers outside (of any size) are clamped, values of
+    /// another kind take `fallback`.
+    void ClampedInt(const char* name, int& out, int lo, int hi, int fallback) const {
         const Json* v = Find(name);
-        if (!v) return true;
-        if (!v->is_boolean()) return Fail(name, "expected true or false, got " + v->dump());
+        if (!v) return;
+        if (v->is_number_unsigned()) {
+            out = static_cast<int>(
+                std::min<std::uint64_t>(v->get<std::uint64_t>(), static_cast<std::uint64_t>(hi)));
+        } else if (v->is_number_integer()) {
+            out = static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), lo, hi));
+        } else if (v->is_number_float() && std::isfinite(v->get<double>()) &&
+                   std::floor(v->get<double>()) == v->get<double>()) {
+            out = static_cast<int>(std::clamp<double>(v->get<double>(), lo, hi));
+        } else {
+            out = fallback;
+            Note(name, "expected an integer, got " + v->dump(), std::to_string(fallback));
+            return;
+        }
+        if (out == lo || out == hi) {
+            // Only a value that actually lay outside is worth a note.
+            int exact = 0;
+            if (!Engine::Detail::JsonToInt(*v, exact) || exact != out)
+                Note(name,
+                     v->dump() + " lies outside " + std::to_string(lo) + ".." + std::to_string(hi),
+                     std::to_string(out));
+        }
+    }
+    void Bool(const char* name, bool& out, bool fallback) const {
+        const Json* v = Find(name);
+        if (!v) return;
+        if (!v->is_boolean()) {
+            out = fallback;
+            Note(name, "expected true or false, got " + v->dump(), fallback ? "true" : "false");
+            return;
+        }
         out = v->get<bool>();
-        return true;
     }
-    bool String(const char* name, std::string& out) const {
+    void String(const char* name, std::string& out, const std::string& fallback) const {
         const Json* v = Find(name);
-        if (!v) return true;
-        if (!v->is_string()) return Fail(name, "expected a string, got " + v->dump());
+        if (!v) return;
+        if (!v->is_string()) {
+            out = fallback;
+            Note(name, "expected a string, got " + v->dump(), "\"" + fallback + "\"");
+            return;
+        }
         out = v->get<std::string>();
-        return true;
     }
-    bool IntList(const char* name, std::optional<std::vector<int>>& out) const {
+    void IntList(const char* name, std::optional<std::vector<int>>& out) const {
         const Json* v = Find(name);
-        if (!v || v->is_null()) return true;
-        if (!v->is_array()) return Fail(name, "expected a list of integers, got " + v->dump());
+        if (!v || v->is_null()) return;
+        if (!v->is_array()) {
+            Note(name, "expected a list of integers, got " + v->dump(), "no list");
+            return;
+        }
         std::vector<int> list;
-        for (const Json& e : *v) {
+        for (std::size_t i = 0; i < v->size(); ++i) {
             int n = 0;
-            if (!Engine::Detail::JsonToInt(e, n))
-                return Fail(name, "expected a list of integers, found " + e.dump());
-            list.push_back(n);
+            if (Engine::Detail::JsonToInt((*v)[i], n))
+                list.push_back(n);
+            else
+                Note(std::string(name) + "[" + std::to_string(i) + "]",
+                     "expected an integer, got " + (*v)[i].dump(), "the list without it");
         }
         out = std::move(list);
-        return true;
     }
-    bool IntMap(const char* name, std::optional<std::map<int, int>>& out) const {
+    void IntMap(const char* name, std::optional<std::map<int, int>>& out) const {
         const Json* v = Find(name);
-        if (!v || v->is_null()) return true;
-        if (!v->is_object())
-            return Fail(name, "expected an object of skin ids to counts, got " + v->dump());
+        if (!v || v->is_null()) return;
+        if (!v->is_object()) {
+            Note(name, "expected an object of skin ids to counts, got " + v->dump(), "no counts");
+            return;
+        }
         std::map<int, int> map;
         for (auto it = v->begin(); it != v->end(); ++it) {
+            const std::string where = std::string(name) + "." + it.key();
             int key = 0, count = 0;
             std::size_t used = 0;
             try {
@@ -76,14 +120,15 @@ struct Reader {
                 used = 0;
             }
             if (used == 0 || used != it.key().size())
-                return Fail(name, "key \"" + it.key() + "\" is not a decimal skin id");
-            if (!Engine::Detail::JsonToInt(it.value(), count))
-                return Fail(
-                    name, "count of skin " + it.key() + " is not an integer: " + it.value().dump());
-            map[key] = count;
+                Note(where, "\"" + it.key() + "\" is not a decimal skin id",
+                     "the counts without it");
+            else if (!Engine::Detail::JsonToInt(it.value(), count))
+                Note(where, "expected an integer count, got " + it.value().dump(),
+                     "the counts without it");
+            else
+                map[key] = count;
         }
         out = std::move(map);
-        return true;
     }
 };
 
@@ -158,7 +203,8 @@ std::string PlayerDataEntity::ToJson() const {
 }
 
 std::optional<PlayerDataEntity> PlayerDataEntity::FromJson(std::string_view text,
-                                                           std::string& error) {
+                                                           std::string& error,
+                                                           std::vector<std::string>* repaired) {
     Json json;
     try {
         json = Json::parse(text);
@@ -170,16 +216,23 @@ std::optional<PlayerDataEntity> PlayerDataEntity::FromJson(std::string_view text
         error = "expected a JSON object, got " + std::string(json.type_name());
         return std::nullopt;
     }
+    const PlayerDataEntity fresh = CreateNew();
+    std::vector<std::string> notes;
+    const Reader r{json, repaired ? *repaired : notes};
     PlayerDataEntity d;
-    const Reader r{json, error};
-    const bool ok =
-        r.String("Name", d.Name) && r.Int("Gold", d.Gold) && r.Int("Level", d.Level) &&
-        r.Int("MuscleLevel", d.MuscleLevel) && r.Int("MuscleLimitLevel", d.MuscleLimitLevel) &&
-        r.IntList("SkinList", d.SkinList) && r.Int("SkinId", d.SkinId) &&
-        r.Int("SkinStep", d.SkinStep) && r.Bool("IsAudio", d.IsAudio) &&
-        r.Bool("IsVibration", d.IsVibration) && r.IntList("BodySkinList", d.BodySkinList) &&
-        r.Int("BodySkinId", d.BodySkinId) && r.IntMap("AdsSkinList", d.AdsSkinList);
-    if (!ok) return std::nullopt;
+    r.String("Name", d.Name, fresh.Name);
+    r.ClampedInt("Gold", d.Gold, 0, INT32_MAX, fresh.Gold);
+    r.ClampedInt("Level", d.Level, 0, kMaxLevel, fresh.Level);
+    r.Int("MuscleLevel", d.MuscleLevel, fresh.MuscleLevel);
+    r.Int("MuscleLimitLevel", d.MuscleLimitLevel, fresh.MuscleLimitLevel);
+    r.IntList("SkinList", d.SkinList);
+    r.Int("SkinId", d.SkinId, fresh.SkinId);
+    r.Int("SkinStep", d.SkinStep, fresh.SkinStep);
+    r.Bool("IsAudio", d.IsAudio, fresh.IsAudio);
+    r.Bool("IsVibration", d.IsVibration, fresh.IsVibration);
+    r.IntList("BodySkinList", d.BodySkinList);
+    r.Int("BodySkinId", d.BodySkinId, fresh.BodySkinId);
+    r.IntMap("AdsSkinList", d.AdsSkinList);
     return d;
 }
 

@@ -48,10 +48,18 @@ public:
 
     /// The stored form: compact JSON, members in field order, absent lists as null.
     std::string ToJson() const;
-    /// Reads a stored text. Members are matched by name; missing ones keep the empty record's
-    /// value and unknown ones are ignored. Null and the reason when the text is not JSON, not
-    /// an object, or a known member has a value of the wrong kind.
-    static std::optional<PlayerDataEntity> FromJson(std::string_view text, std::string& error);
+    /// Reads a stored text member by member. Members are matched by name; missing ones keep the
+    /// empty record's value and unknown ones are ignored. A known member of the wrong kind takes
+    /// a new record's value (an element of the wrong kind is left out of its list), gold below
+    /// 0 becomes 0 and the level number is clamped into 0..kMaxLevel; each such member is named,
+    /// with what it held and what it became, in `repaired`. Null and the reason only when the
+    /// text is not JSON or not an object.
+    static std::optional<PlayerDataEntity> FromJson(std::string_view text, std::string& error,
+                                                    std::vector<std::string>* repaired = nullptr);
+
+    /// The highest level number a record holds: the most the game shows, and far enough from
+    /// the integer limit that the level's display number (Level + 1) cannot overflow.
+    static constexpr int kMaxLevel = 99999;
 
     bool operator==(const PlayerDataEntity&) const = default;
 };

@@ -267,6 +267,8 @@ void GameManager::Vibration(int time) {
     const PlayerDataEntity* record = DataManager::GetPlayerData();
     if (!record || !record->IsVibration) return;
     if (_vibrationTime > 0) return;
+    // No length, no vibration: it must not lock out the next real one either.
+    if (time <= 0) return;
     _vibrationTime = static_cast<float>(std::max(time, 100)) / 1000.0f;
     try {
         CommTools::ExecuteJavaFunc("Vibrator", {BridgeValue(time)});

@@ -88,7 +88,7 @@ public:
     /// nothing unless a level and a runner exist and the runner is dead.
     void Resurgence();
     /// Asks the device to vibrate for `time` ms, unless vibration is off or another vibration
-    /// began less than max(time, 100) ms ago.
+    /// began less than max(time, 100) ms ago. A time of 0 or less sends nothing.
     void Vibration(int time);
 
     static void Reflect(Engine::TypeBuilder<GameManager>& t);

@@ -19,6 +19,7 @@ struct LaunchOptions : Engine::AppOptions {
     std::string DataDir;       ///< --data-dir DIR: where the save store lives
     std::string Lang;          ///< --lang LOCALE: overrides the system language
     bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
+    std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
     bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
 
     /// Adds the game's flags to `cli`, each bound to its field of `options`.

@@ -103,3 +103,23 @@ TEST(SaveDataFlow, CountedVideosAreSavedWhenTheAppIsSentAwayOrEnded) {
         }
     }
 }
+
+TEST(SaveDataFlow, MemberOfTheWrongKindIsRepairedAloneAndTheOriginalIsBackedUp) {
+    const std::string stored = R"({"Name":null,"Gold":500,"Level":2147483647})";
+    Engine::Log::Capture log;
+    GameHarness game({{kRecordKey, stored}});
+    EXPECT_EQ(game.Record().Name, "Player");
+    EXPECT_EQ(game.Record().Gold, 500);
+    EXPECT_EQ(game.Record().Level, 99999);
+    for (const char* member : {"Name:", "Level:"})
+        EXPECT_TRUE(log.Contains(member, Engine::LogLevel::Warning)) << member;
+    EXPECT_EQ(game.Store().GetString(kBackupKey), stored);
+    // The highest level number loads and shows without overflowing.
+    game.RunUntilLevelReady();
+    EXPECT_EQ(game.Game().CurLevelCtrl->LevelId, 100000);
+
+    game.Data().AddGold(1);
+    game.Restart();
+    EXPECT_EQ(game.Record().Gold, 501);
+    EXPECT_FALSE(game.Store().HasKey(std::string(kBackupKey) + "2"));
+}

@@ -133,13 +133,9 @@ ColliderDebugView::ColliderDebugView(Scene& scene, RenderSystem& renderer)
     glGenBuffers(1, &_gpu->Vbo);
     glBindVertexArray(_gpu->Vao);
     glBindBuffer(GL_ARRAY_BUFFER, _gpu->Vbo);
-    const auto stride = static_cast<GLsizei>(sizeof(LineVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(LineVertex, P)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(LineVertex, C)));
+    Gl::SetVertexLayout(sizeof(LineVertex),
+                        {{0, 3, GL_FLOAT, offsetof(LineVertex, P)},
+                         {1, 4, GL_UNSIGNED_BYTE, offsetof(LineVertex, C), true}});
     glBindVertexArray(0);
     _pass = renderer.AddWorldPass("collider view", kPassOrder,
                                   [this](const WorldPassContext& ctx) { Draw(ctx); });

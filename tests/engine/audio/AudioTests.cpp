@@ -1,5 +1,6 @@
 // Audio: the synthesiser's waveforms, pitch and envelope; clip assets; and audio sources on
-// SDL's dummy driver (really mixed) and on the silent stand-in (the same timeline).
+// SDL's dummy driver (really mixed, restarts without a click) and on the silent stand-in (the
+// same timeline).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -98,6 +99,20 @@ TEST(SoundSynth, PitchSweepsJumpsAndNoiseFills) {
     const std::vector<float> n = SoundSynth::RenderVoice(noise, rate, 7);
     EXPECT_GT(Peak(n, rate / 50, rate / 4), 0.3f);
     EXPECT_EQ(n, SoundSynth::RenderVoice(noise, rate, 7)) << "the same seed, the same sound";
+
+    // A low-pass sweep opening over white noise: dull at the start, bright at the end.
+    SynthVoice whoosh = Tone(Waveform::Noise, 20000);
+    whoosh.LowPass = 200;
+    whoosh.LowPassEnd = 8000;
+    const std::vector<float> w = SoundSynth::RenderVoice(whoosh, rate, 3);
+    auto crossings = [&](std::size_t from, std::size_t to) {
+        int c = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            c += (w[i - 1] < 0) != (w[i] < 0);
+        return c;
+    };
+    EXPECT_GT(crossings(w.size() - rate / 10, w.size() - rate / 20),
+              2 * crossings(rate / 50, rate / 50 + rate / 20));
 }
 
 TEST(SoundSynth, VoicesMixAtTheirDelaysAndBadParametersAreNamed) {
@@ -127,6 +142,7 @@ TEST(SoundSynth, VoicesMixAtTheirDelaysAndBadParametersAreNamed) {
         {[](SynthDesc& x) { x.Voices[0].Release = -1; }, "Release must not be negative"},
         {[](SynthDesc& x) { x.Voices[0].Hold = 20; }, "ends after 10 s"},
         {[](SynthDesc& x) { x.SampleRate = 100; }, "SampleRate"},
+        {[](SynthDesc& x) { x.Voices[0].LowPassEnd = 500; }, "LowPassEnd needs a LowPass"},
     };
     for (const Case& c : cases) {
         SynthDesc bad = d;
@@ -199,6 +215,32 @@ TEST_F(SourceOnDummyDevice, PlaysAndRestartsFromTheBeginning) {
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->GetTime(), 0);
+}
+
+TEST_F(SourceOnDummyDevice, RestartFadesTheCutVoiceInsteadOfJumping) {
+    // A loud 1 kHz tone: cut at full level without a fade, the mix would jump by up to 0.8.
+    SynthDesc d;
+    SynthVoice v = Tone(Waveform::Sine, 1000);
+    v.Volume = 0.8f;
+    d.Voices = {v};
+    source->Clip = SoundSynth::Make(d);
+    float own = 0;
+    const auto& s = source->Clip->GetSamples();
+    for (std::size_t i = 1; i < s.size(); ++i)
+        own = std::max(own, std::abs(s[i] - s[i - 1]));
+
+    mixer->StartCapture(2);
+    source->Play();
+    ASSERT_TRUE(PlayedFor(0.05f));
+    source->Play();
+    ASSERT_TRUE(PlayedFor(0.05f));
+    const std::vector<float> mixed = mixer->StopCapture();
+    ASSERT_GT(mixed.size(), std::size_t(44100 / 10));
+    float step = 0;
+    for (std::size_t i = 1; i < mixed.size(); ++i)
+        step = std::max(step, std::abs(mixed[i] - mixed[i - 1]));
+    EXPECT_GT(step, 0.5f * own) << "the tone was mixed";
+    EXPECT_LE(step, own + 2e-4f);
 }
 
 TEST_F(SourceOnDummyDevice, DisabledSourceIsSilentAndDisablingStopsIt) {

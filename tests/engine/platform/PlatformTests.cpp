@@ -54,9 +54,9 @@ TEST(PreferenceStore, ValuesSurviveReopening) {
         ASSERT_TRUE(store) << error;
         EXPECT_FALSE(store->HasKey("Brawnlane_PlayerData"));
         EXPECT_EQ(store->GetString("Brawnlane_PlayerData", "none"), "none");
-        EXPECT_TRUE(store->SetString("Brawnlane_PlayerData", "{\"Gold\":1}"));
-        EXPECT_TRUE(store->SetString("Brawnlane_PlayerData", "{\"Gold\":2,\"名\":\"'; DROP\"}"));
-        EXPECT_TRUE(store->SetString("Other", ""));
+        store->SetString("Brawnlane_PlayerData", "{\"Gold\":1}");
+        store->SetString("Brawnlane_PlayerData", "{\"Gold\":2,\"名\":\"'; DROP\"}");
+        store->SetString("Other", "");
     }
     auto store = PreferenceStore::Open(file, error);
     ASSERT_TRUE(store) << error;

@@ -137,12 +137,18 @@ TEST_F(RenderFrame, FogFadesObjectsTowardTheFarEnd) {
     const Vector3 points[] = {{-1, 0, 6}, {0, 0, 30}, {0, 4, 70}};
     for (const Vector3& p : points)
         AddShape(Primitives::Quad(), Unlit(red), p).GetTransform().SetLocalScale({2, 2, 1});
+    // Far scenery whose material stays out of the fog keeps its colour beyond the fog's end.
+    Material clear = Unlit({0, 0.5f, 1, 1});
+    clear.Fog = false;
+    const Vector3 far{-20, 25, 120};
+    AddShape(Primitives::Quad(), clear, far).GetTransform().SetLocalScale({6, 6, 1});
     const PixelImage img = Frame();
     for (const Vector3& p : points) {
         const float keep = std::clamp((50 - glm::length(p)) / 40.0f, 0.0f, 1.0f);
         const Color want = Math::Lerp(env.FogColor, red, keep);
         EXPECT_TRUE(Near(img.At(Project(cam, p)), want)) << "at distance " << glm::length(p);
     }
+    EXPECT_TRUE(Near(img.At(Project(cam, far)), clear.BaseColor));
 }
 
 TEST_F(RenderFrame, SecondCameraDrawsIntoATextureThatAMaterialShows) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "src/data/PlayerDataEntity.h"
 
@@ -137,21 +139,81 @@ TEST(PlayerDataEntityTest, TextsThatAreNoRecordAreRefusedWithTheReason) {
         {"", "not JSON"},
         {"{\"Name\":\"Player\",\"Gold\":1", "not JSON"},
         {"[1,2,3]", "object"},
-        {R"({"Gold":"a lot"})", "Gold"},
-        {R"({"Gold":3000000000})", "Gold"},
-        {R"({"Level":1.5})", "Level"},
-        {R"({"IsAudio":1})", "IsAudio"},
-        {R"({"Name":7})", "Name"},
-        {R"({"SkinList":[1,"x"]})", "SkinList"},
-        {R"({"BodySkinList":{"1":1}})", "BodySkinList"},
-        {R"({"AdsSkinList":{"five":1}})", "AdsSkinList"},
-        {R"({"AdsSkinList":{"5":true}})", "AdsSkinList"},
+        {"null", "object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         std::string error;
         EXPECT_FALSE(PlayerDataEntity::FromJson(c.Text, error));
         EXPECT_NE(error.find(c.ReasonMentions), std::string::npos) << error;
+    }
+}
+
+TEST(PlayerDataEntityTest, MemberThatCannotBeUsedTakesItsDefaultAndTheOthersAreKept) {
+    // Every case is read into a record whose other members are good; only the named member
+    // may differ from them, and it is named in a note (or not, when nothing was repaired).
+    constexpr const char* kGood =
+        R"("Gold":500,"Level":4,"MuscleLevel":2,"SkinList":[1,3],"SkinId":3,"IsAudio":false)";
+    struct Case {
+        const char* Member;  // the member as stored, read after (so instead of) the good ones
+        const char* Noted;   // what the note names; nullptr: no note
+        std::function<void(const PlayerDataEntity&)> Check;
+    };
+    const Case cases[] = {
+        // stored member, note names, what the record holds
+        {R"("Name":null)", "Name", [](auto& d) { EXPECT_EQ(d.Name, "Player"); }},
+        {R"("Gold":"lots")", "Gold", [](auto& d) { EXPECT_EQ(d.Gold, 0); }},
+        {R"("Gold":-20)", "Gold", [](auto& d) { EXPECT_EQ(d.Gold, 0); }},
+        {R"("Gold":3000000000)", "Gold", [](auto& d) { EXPECT_EQ(d.Gold, 2147483647); }},
+        {R"("Level":2147483647)", "Level", [](auto& d) { EXPECT_EQ(d.Level, 99999); }},
+        {R"("Level":18446744073709551615)", "Level", [](auto& d) { EXPECT_EQ(d.Level, 99999); }},
+        {R"("Level":-3)", "Level", [](auto& d) { EXPECT_EQ(d.Level, 0); }},
+        {R"("Level":99999)", nullptr, [](auto& d) { EXPECT_EQ(d.Level, 99999); }},
+        {R"("Level":0)", nullptr, [](auto& d) { EXPECT_EQ(d.Level, 0); }},
+        {R"("Level":1.5)", "Level", [](auto& d) { EXPECT_EQ(d.Level, 0); }},
+        {R"("Level":12.0)", nullptr, [](auto& d) { EXPECT_EQ(d.Level, 12); }},
+        {R"("MuscleLimitLevel":[2])", "MuscleLimitLevel",
+         [](auto& d) { EXPECT_EQ(d.MuscleLimitLevel, 1); }},
+        {R"("IsVibration":1)", "IsVibration", [](auto& d) { EXPECT_TRUE(d.IsVibration); }},
+        {R"("BodySkinList":{"1":1})", "BodySkinList",
+         [](auto& d) { EXPECT_FALSE(d.BodySkinList); }},
+        {R"("BodySkinList":[1,"x",5])", "BodySkinList[1]",
+         [](auto& d) {
+             EXPECT_EQ(d.BodySkinList, (std::vector<int>{1, 5}));
+         }},
+        {R"("AdsSkinList":{"five":1,"5":2})", "AdsSkinList.five",
+         [](auto& d) {
+             EXPECT_EQ(d.AdsSkinList, (std::map<int, int>{{5, 2}}));
+         }},
+        {R"("AdsSkinList":{"5":true})", "AdsSkinList.5",
+         [](auto& d) { EXPECT_EQ(d.AdsSkinList, (std::map<int, int>{})); }},
+        {R"("AdsSkinList":7)", "AdsSkinList", [](auto& d) { EXPECT_FALSE(d.AdsSkinList); }},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("{") + kGood + "," + c.Member + "}";
+        SCOPED_TRACE(text);
+        std::string error;
+        std::vector<std::string> notes;
+        const auto data = PlayerDataEntity::FromJson(text, error, &notes);
+        ASSERT_TRUE(data) << error;
+        c.Check(*data);
+        if (c.Noted) {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].rfind(std::string(c.Noted) + ":", 0), 0u) << notes[0];
+        } else {
+            EXPECT_TRUE(notes.empty()) << notes.front();
+        }
+        const std::string member = c.Member;
+        if (member.rfind("\"Gold\"", 0) != 0) {
+            EXPECT_EQ(data->Gold, 500);
+        }
+        if (member.rfind("\"Level\"", 0) != 0) {
+            EXPECT_EQ(data->Level, 4);
+        }
+        EXPECT_EQ(data->MuscleLevel, 2);
+        EXPECT_EQ(data->SkinList, (std::vector<int>{1, 3}));
+        EXPECT_EQ(data->SkinId, 3);
+        EXPECT_FALSE(data->IsAudio);
     }
 }
 

@@ -85,6 +85,14 @@ TEST_F(ProgressionTest, LevelNumberIsSavedAndAnnounced) {
     EXPECT_EQ(game.Events().Count(EventUIEnum::UpdateLevelText), 2u);
     game.Data().UpdateLevel(17);
     EXPECT_EQ(game.Record().Level, 17);
+    // The level number stays in the range the game shows, however it is reached.
+    game.Data().UpdateLevel(2147483647);
+    EXPECT_EQ(game.Record().Level, PlayerDataEntity::kMaxLevel);
+    game.Data().NextLevel();
+    EXPECT_EQ(game.Record().Level, PlayerDataEntity::kMaxLevel);
+    EXPECT_NE(Stored().find("\"Level\":99999,"), std::string::npos);
+    game.Data().UpdateLevel(-5);
+    EXPECT_EQ(game.Record().Level, 0);
 }
 
 TEST_F(ProgressionTest, DiscSkinSelectionUnlockAndUndo) {

@@ -130,6 +130,7 @@ TEST_F(GameManagerTest, VibrationHonoursTheSettingAndItsLockOut) {
         // frames before, ms, reaches the device
         {0, 20, true},  {3, 20, false},  {4, 20, true},  // 50 ms later no, 117 ms later yes
         {7, 300, true}, {17, 20, false}, {2, 20, true},  // 283 ms after 300 ms no, 317 ms yes
+        {7, 0, false},  {0, -5, false},  {0, 20, true},  // no length: nothing, and no lock-out
     };
     std::size_t sent = 0;
     for (const Step& s : steps) {
