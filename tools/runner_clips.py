@@ -174,10 +174,11 @@ def no_ground(t):
 
 
 def bridge(t):
-    p = t / 1.2
+    # Careful steps that still lift the swinging foot clear of the plank.
+    p = t / 0.8
     sway = sin01(p)
     return merge(hips(y=abs(sin01(p)) * 0.02 - 0.03, x=0.02 * sway, rot=(0, 4 * sway, 3 * sway)),
-                 stride(p, 18.0, 30.0, 8),
+                 stride(p, 34.0, 70.0, 4),
                  carry(bob=0.01 * sway, spread=6),
                  {SPINE1: (4, 0, -5 * sway), HEAD: (6, 0, 2 * sway)})
 
@@ -274,7 +275,7 @@ def main():
         ("Run", 0.6, True, run, 12),
         ("Slider", 1.0, True, slider, 8),
         ("NoGround", 0.8, True, no_ground, 8),
-        ("SinglePlankBridge", 1.2, True, bridge, 12),
+        ("SinglePlankBridge", 0.8, True, bridge, 12),
         ("DashThrow", 0.7, False, dash_throw, 14),
         ("Dash", 0.4, True, dash, 8),
         ("DashEnd", 0.8, False, dash_end, 16),

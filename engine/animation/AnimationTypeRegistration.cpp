@@ -23,7 +23,7 @@ void CheckBehaviours(std::string_view path, AssetCheckReport& report) {
         for (std::size_t b = 0; b < states[s].Behaviours.size(); ++b) {
             const std::string& name = states[s].Behaviours[b];
             if (StateMachineBehaviourRegistry::IsRegistered(name)) continue;
-            report.Warnings.push_back(
+            report.Errors.push_back(
                 {std::string(path),
                  "States[" + std::to_string(s) + "].Behaviours[" + std::to_string(b) + "]",
                  "behaviour \"" + name + "\" of state \"" + states[s].Name +

@@ -375,6 +375,7 @@ GameObject* Instantiate(const Template& tmpl, Transform* parent, bool worldPosit
                 ReadContext ctx = MakeContext(tmpl, layer, &errors);
                 ctx.NodeObject = [&objects](int node) { return objects[node]; };
                 ctx.Fixups = &fixups;
+                ReadContext::Scope scope(ctx, layer.JsonPath);
                 entry.Type->ReadObject(self, layer.Fields, ctx);
             }
         }

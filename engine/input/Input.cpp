@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Time.h"
@@ -31,6 +32,7 @@ struct InputState {
     std::vector<Event> Queue;
     std::map<std::int64_t, Finger> Fingers;
     Vector2 Drag{0, 0};
+    float Steer = 0;
     Vector2 Position{0, 0};
     Vector2 ScreenSize{540, 960};
     std::int64_t Primary = 0;
@@ -48,6 +50,8 @@ InputState& S() {
 }
 
 void Queue(EventKind kind, std::int64_t finger, const Vector2& v) {
+    // A broken platform value would poison every sum it enters.
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
     S().Queue.push_back({kind, finger, v});
 }
 
@@ -55,6 +59,9 @@ void Queue(EventKind kind, std::int64_t finger, const Vector2& v) {
 
 Vector2 Input::GetDragDelta() {
     return S().Drag;
+}
+float Input::GetSteerDrag() {
+    return S().Steer;
 }
 bool Input::IsPointerDown() {
     return S().HasPrimary;
@@ -190,7 +197,16 @@ void Input::NewFrame() {
     s.Drag = touching > 0 ? moved / float(touching) : Vector2{0, 0};
     s.Drag += injected;
     const float keys = (s.KeyRight ? 1.0f : 0.0f) - (s.KeyLeft ? 1.0f : 0.0f);
-    s.Drag.x += keys * kKeyDragSpeed * Time::UnscaledDeltaTime();
+    const float frame = Time::UnscaledDeltaTime();
+
+    // Steering: the hand's drag in reference pixels per reference frame, the keys on top.
+    float steer = keys * kKeySteerSpeed * kReferenceFrame;
+    if (frame > 0 && s.ScreenSize.x > 0)
+        steer += s.Drag.x * (kReferenceWidth / s.ScreenSize.x) * (kReferenceFrame / frame);
+    const float bound = kReferenceWidth / 4;
+    s.Steer = std::isfinite(steer) ? std::clamp(steer, -bound, bound) : 0.0f;
+
+    s.Drag.x += keys * kKeyDragSpeed * frame;
 }
 
 void Input::Reset() {

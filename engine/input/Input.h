@@ -24,6 +24,11 @@ public:
     // [SECTION] Game side
     /// Screen drag of this frame in pixels (zero when nothing moves).
     static Vector2 GetDragDelta();
+    /// This frame's sideways steering drag in reference pixels per reference frame: the
+    /// horizontal drag scaled to a screen kReferenceWidth wide and to a 1/60 s frame, so the
+    /// same hand motion steers alike on every screen and at every frame rate; the steering
+    /// keys add kKeySteerSpeed / 60. Bounded to a quarter of the reference width.
+    static float GetSteerDrag();
     /// A pointer (finger or left mouse button) is down.
     static bool IsPointerDown();
     static bool GetPointerDownThisFrame();
@@ -51,6 +56,11 @@ public:
     static void SetScreenSize(const Vector2& size);
     /// Pixels per second of drag the steering keys produce while held.
     static constexpr float kKeyDragSpeed = 600.0f;
+    /// Screen width the steering drag is measured against, and its frame time.
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceFrame = 1.0f / 60.0f;
+    /// Reference pixels per second of steering the keys give while held.
+    static constexpr float kKeySteerSpeed = 400.0f;
 
     /// Turns the queued events into this frame's state (InputSystem calls it).
     static void NewFrame();

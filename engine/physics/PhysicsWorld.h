@@ -12,7 +12,11 @@
 // deactivation) sends the exits of the leaving collider at once; events still queued for it in
 // the running dispatch are dropped. Handlers may create, destroy, switch and re-layer anything:
 // changes reach the simulation at the next step, and new colliders get their first events then.
-// Events go to components that are enabled on active objects.
+// Events go to components that are enabled on active objects. A side hears an exit only when it
+// has heard the enter: when the first side's enter handler ends the pair, the second side hears
+// neither. Of a pair's two sides, the collider that joined the world first (was enabled on an
+// active object first) hears each event first, whatever ran earlier in the process; the tests
+// pin that order, but game rules must not depend on which side hears first.
 #pragma once
 
 #include <cstdint>

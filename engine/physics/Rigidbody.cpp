@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StepInterpolation.h"
 #include "engine/physics/detail/PhysicsRecords.h"
 
 namespace Engine {
@@ -72,7 +73,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
         .Field("IsKinematic", &Rigidbody::_isKinematic)
         .Field("Constraints", &Rigidbody::_constraints)
         .Field("Drag", &Rigidbody::_drag)
-        .Field("AngularDrag", &Rigidbody::_angularDrag);
+        .Field("AngularDrag", &Rigidbody::_angularDrag)
+        .Field("Interpolate", &Rigidbody::_interpolate);
 }
 
 void Rigidbody::OnEnable() {
@@ -81,10 +83,23 @@ void Rigidbody::OnEnable() {
         _mass = 1;
     }
     PhysicsWorld::Of(GetScene()).AddBody(*this);
+    if (_interpolate) StepInterpolation::Of(GetScene()).Track(GetTransform());
 }
 
 void Rigidbody::OnDisable() {
     if (_world) _world->RemoveBody(*this);
+    if (StepInterpolation* s = GetScene().GetSystem<StepInterpolation>())
+        s->Untrack(GetTransform());
+}
+
+void Rigidbody::SetInterpolate(bool interpolate) {
+    if (interpolate == _interpolate) return;
+    _interpolate = interpolate;
+    if (!IsActiveAndEnabled()) return;
+    if (interpolate)
+        StepInterpolation::Of(GetScene()).Track(GetTransform());
+    else if (StepInterpolation* s = GetScene().GetSystem<StepInterpolation>())
+        s->Untrack(GetTransform());
 }
 
 void Rigidbody::OnTransformParentChanged() {
@@ -238,14 +253,19 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
     _record->HasMoveRotation = true;
 }
 
+bool Rigidbody::PoseIsSimulated() const {
+    // A transform written by code since the last step is where the body starts the next one.
+    return _record && _record->InWorld && GetTransform().GetVersion() == _record->Version;
+}
+
 Vector3 Rigidbody::GetPosition() const {
-    if (_record && _record->InWorld)
+    if (PoseIsSimulated())
         return PhysicsDetail::FromBt(_record->Body->getWorldTransform().getOrigin());
     return GetTransform().GetPosition();
 }
 
 Quaternion Rigidbody::GetRotation() const {
-    if (_record && _record->InWorld)
+    if (PoseIsSimulated())
         return PhysicsDetail::FromBt(_record->Body->getWorldTransform().getRotation());
     return GetTransform().GetRotation();
 }

@@ -72,6 +72,9 @@ public:
     /// Angular damping per second; default 0.05.
     float GetAngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float drag);
+    /// Drawn at the blend of its last two step poses (StepInterpolation); default off.
+    bool GetInterpolate() const { return _interpolate; }
+    void SetInterpolate(bool interpolate);
 
     /// Metres per second, world space.
     Vector3 GetVelocity() const;
@@ -90,7 +93,8 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    /// The simulated pose (the transform's until the body has joined the world).
+    /// The simulated pose (the transform's until the body has joined the world, and once code
+    /// has written the transform, which the next step starts from).
     Vector3 GetPosition() const;
     Quaternion GetRotation() const;
     /// True when the simulation has put the body to rest.
@@ -106,6 +110,7 @@ public:
 private:
     friend class PhysicsWorld;
     void ConfigChanged();
+    bool PoseIsSimulated() const;
 
     float _mass = 1;
     bool _useGravity = true;
@@ -113,6 +118,7 @@ private:
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _drag = 0;
     float _angularDrag = 0.05f;
+    bool _interpolate = false;
 
     PhysicsWorld* _world = nullptr;
     PhysicsDetail::BodyRecord* _record = nullptr;

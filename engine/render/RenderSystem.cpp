@@ -10,7 +10,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/StepInterpolation.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
@@ -929,7 +931,11 @@ bool RenderSystem::IsReady() const {
 }
 
 void RenderSystem::OnRender() {
+    // What moves in fixed steps is drawn where it is between its last two steps.
+    StepInterpolation* interpolation = _impl->TheScene.GetSystem<StepInterpolation>();
+    if (interpolation) interpolation->BeginDraw(Time::FixedStepFraction());
     Render();
+    if (interpolation) interpolation->EndDraw();
 }
 
 void RenderSystem::Render() {

@@ -49,13 +49,20 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
 // [SECTION] Instance and lifecycle
 
 GameManager* GameManager::Instance() {
+    if (GameManager* gm = Existing()) return gm;
+    Scene* scene = Scene::Active();
+    if (!scene) return nullptr;
+    GameManager* created = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
+    m_instance() = created;
+    return created;
+}
+
+GameManager* GameManager::Existing() {
     Ref<GameManager>& cached = m_instance();
     if (GameManager* gm = cached.Get()) return gm;
     Scene* scene = Scene::Active();
-    if (!scene) return nullptr;
-    GameManager* found = scene->FindObjectOfType<GameManager>();
-    if (!found) found = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
-    cached = found;
+    GameManager* found = scene ? scene->FindObjectOfType<GameManager>() : nullptr;
+    if (found) cached = found;
     return found;
 }
 

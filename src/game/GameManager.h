@@ -42,6 +42,9 @@ public:
     /// The game manager of the active scene: the cached one, else the first found in the
     /// scene, else a new one on a new object named "GameManager". Null without a scene.
     static GameManager* Instance();
+    /// The game manager of the active scene if there is one; never creates one (for code that
+    /// also runs in scenes without the game, such as the runner's animation behaviours).
+    static GameManager* Existing();
 
     EnumGameState GetEnumGameState() const { return _enumGameState; }
 

@@ -23,7 +23,21 @@ public:
     /// Activates or deactivates the loading screen.
     void ShowLoadingPanel(bool isShow);
 
+    /// Sideways drag, in screen pixels, that starts the run on a ready level.
+    static constexpr float kStartDragPixels = 20;
+    void Update() override;
+
     static void Reflect(Engine::TypeBuilder<UIManager>& t);
+
+private:
+    /// The start gesture: once a level is ready, a sideways drag of more than
+    /// kStartDragPixels (one stroke, or the steering keys) announces GameStart.
+    void UpdateStartGesture();
+    void OnLevelReady() { _levelReady = true; }
+    void OnLevelGone() { _levelReady = false; }
+
+    bool _levelReady = false;
+    float _startDrag = 0;
 };
 
 }  // namespace Brawnlane

@@ -21,6 +21,10 @@ void UITipsManager::OnDestroy() {
     SceneInstance<UITipsManager>::Clear(this);
 }
 
+void UITipsManager::ShowSinglePlankBridgeGuide(bool isShow) {
+    _singlePlankGuideShown = isShow;
+}
+
 void UITipsManager::ShowGuide(GuideType guideType) {
     Log::Info("显示引导：{}", EnumName(guideType));
     if (EnumName(guideType).empty()) return;

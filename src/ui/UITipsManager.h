@@ -34,6 +34,9 @@ public:
     /// Shows one step of the resurgence countdown.
     void ShowCountDown(const std::string& text);
     void HideCountDown();
+    /// Shows or hides the balance hint of the single-plank bridge.
+    void ShowSinglePlankBridgeGuide(bool isShow);
+    bool IsSinglePlankBridgeGuideShown() const { return _singlePlankGuideShown; }
 
     /// The guide hints shown so far, oldest first.
     const std::vector<GuideType>& GetShownGuides() const { return _shownGuides; }
@@ -49,6 +52,7 @@ private:
     int _bonusNum = 0;
     std::string _countDownText;
     bool _countDownShown = false;
+    bool _singlePlankGuideShown = false;
 };
 
 }  // namespace Brawnlane

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
@@ -30,6 +31,7 @@
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "tests/support/FaultVfs.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -71,6 +73,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        Engine::MainThreadDispatcher::Clear();  // the ad service's answers to the gone scene
         FaultVfs::Install();
         SaveStoreOptions() = _oldOptions;
         DataManager::SetReadRetry(_oldRetry);
@@ -115,6 +118,10 @@ protected:
     DataManager& Data() { return *DataManager::Instance(); }
     PlayerDataEntity& Record() { return *DataManager::GetPlayerData(); }
 
+    // What booting the game changes for the whole process comes back after the test.
+    TestSupport::AssetRootGuard root;
+    TestSupport::ProjectSettingsGuard settings;
+    TestSupport::LanguageGuard language;
     TempDir state;
     std::unique_ptr<Engine::Scene> scene;
 

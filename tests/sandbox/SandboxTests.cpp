@@ -87,6 +87,9 @@ TEST(Sandbox, RunnerShowsItsAnimationsAndShapesAndRagdollsComeToRest) {
 
 TEST(Sandbox, CommandLineWritesAScreenshotWithoutADisplay) {
     TestSupport::TempDir dir;
+    TestSupport::EnvVar state("XDG_STATE_HOME", dir.Path().c_str());
+    TestSupport::ProjectSettingsGuard settings;  // the game loads its own
+    TestSupport::AssetRootGuard root;
     const std::string shot = (dir.Path() / "sandbox.png").string();
     std::string args[] = {"sandbox", "--frames", "30", "--screenshot", shot};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};

@@ -1,5 +1,5 @@
 // A temporary asset root for tests: write JSON files into it and point the asset database at
-// it; everything is removed afterwards.
+// it; everything is removed afterwards and the previous root comes back.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "tests/support/Guards.h"
 
 namespace TestSupport {
 
@@ -41,13 +42,15 @@ private:
 
 class TempAssets : public TempDir {
 public:
-    TempAssets() { Engine::AssetDatabase::SetRoot(Path()); }
-    ~TempAssets() { Engine::AssetDatabase::ClearCache(); }
+    TempAssets() : _root(Path()) {}
     /// Writes <root>/<assetPath>.json.
     void WriteJson(const std::string& assetPath, const nlohmann::json& j) const {
         Write(assetPath + ".json", j.dump(2));
         Engine::AssetDatabase::ClearCache();
     }
+
+private:
+    AssetRootGuard _root;
 };
 
 }  // namespace TestSupport

@@ -48,7 +48,8 @@ struct ColliderRecord {
     /// The collider's transform, for the per-step scan (valid while Owner is set).
     const Transform* Tr = nullptr;
     ObjectHandle Handle;
-    /// The collider's instance id: pair keys and a stable order.
+    /// Its place in the order colliders and bodies joined the world: pair keys and a stable
+    /// order.
     std::uint64_t Id = 0;
     bool Dirty = false;
 

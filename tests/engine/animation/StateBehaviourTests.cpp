@@ -106,15 +106,14 @@ TEST_F(StateBehaviourTest, NamesNobodyRegisteredAreLoggedAndReportedByTheAssetCh
         << "the state plays without it";
 
     AssetCheckReport report = CheckAllAssets();
-    EXPECT_TRUE(report.Errors.empty()) << report.Errors.front().ToString();
-    ASSERT_EQ(report.Warnings.size(), 2u) << "one per state naming it";
-    EXPECT_EQ(report.Warnings[0].File, "Controller");
-    EXPECT_EQ(report.Warnings[0].Path, "States[0].Behaviours[0]");
-    EXPECT_NE(report.Warnings[0].Reason.find("\"Recorder\""), std::string::npos);
+    ASSERT_EQ(report.Errors.size(), 2u) << "one per state naming it";
+    EXPECT_EQ(report.Errors[0].File, "Controller");
+    EXPECT_EQ(report.Errors[0].Path, "States[0].Behaviours[0]");
+    EXPECT_NE(report.Errors[0].Reason.find("\"Recorder\""), std::string::npos);
 
     StateMachineBehaviourRegistry::Register<Recorder>("Recorder");
     report = CheckAllAssets();
-    EXPECT_TRUE(report.Warnings.empty());
+    EXPECT_TRUE(report.Errors.empty());
 }
 
 TEST_F(StateBehaviourTest, ABehaviourMayDestroyItsOwnAnimator) {

@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
 #include "tests/support/TempAssets.h"
@@ -93,6 +94,7 @@ protected:
         return errors;
     }
     TestSupport::TempAssets assets;
+    TestSupport::ProjectSettingsGuard settings;
     Scene scene;
 };
 
@@ -247,7 +249,30 @@ TEST_F(TemplateTest, LoadingErrorsNameFilePathAndReason) {
          {{"type", "Template"}, {"children", {{{"template", "../outside"}}}}},
          "children[0].template",
          "'..'"},
+        {"override of a missing object",
+         {{"type", "Template"},
+          {"children",
+           {{{"template", "Good/Nested"}, {"overrides", {{"Nowhere", {{"active", false}}}}}}}}},
+         "children[0].overrides.Nowhere",
+         "no object \"Nowhere\""},
+        {"unknown override member",
+         {{"type", "Template"},
+          {"children",
+           {{{"template", "Good/Nested"}, {"overrides", {{"Model", {{"colour", 1}}}}}}}}},
+         "children[0].overrides.Model.colour",
+         "unknown member \"colour\" of an override"},
+        {"record used as a component",
+         {{"type", "Template"}, {"components", {{{"type", "Tuning"}}}}},
+         "components[0].type",
+         "is a record, not a component"},
+        {"type below the top level",
+         {{"type", "Template"}, {"children", {{{"type", "Template"}, {"name", "Inner"}}}}},
+         "children[0].type",
+         "belongs only at the top"},
+        {"layer above 31", {{"type", "Template"}, {"layer", 32}}, "layer", "layer number 0..31"},
+        {"negative layer", {{"type", "Template"}, {"layer", -1}}, "layer", "layer number 0..31"},
     };
+    assets.WriteJson("Good/Nested", {{"type", "Template"}, {"children", {{{"name", "Model"}}}}});
     for (const Case& c : cases) {
         assets.WriteJson("Bad/File", c.file);
         const LoadErrors errors = LoadErrorsOf("Bad/File");
@@ -292,4 +317,23 @@ TEST_F(TemplateTest, ResourcesAreConfinedToTheRoot) {
     EXPECT_EQ(Resources::Load<Template>("Link/secret"), nullptr);
     EXPECT_FALSE(AssetDatabase::ReadText("/etc/passwd", "", text, error));
     EXPECT_FALSE(Resources::LoadText("../../etc/passwd").has_value());
+}
+
+TEST_F(TemplateTest, AnAssetGoneSinceLoadingIsReportedAtInstantiation) {
+    assets.WriteJson("Config/Tuning", {{"type", "Tuning"}, {"Speed", 3}});
+    assets.WriteJson("Items/User",
+                     {{"type", "Template"},
+                      {"name", "User"},
+                      {"components", {{{"type", "Holder"}, {"Config", "Config/Tuning"}}}}});
+    LoadErrors errors;
+    auto tmpl = AssetDatabase::Load<Template>("Items/User", &errors);
+    ASSERT_TRUE(tmpl) << (errors.empty() ? "" : errors[0].ToString());
+    std::filesystem::remove(assets.Path() / "Config/Tuning.json");
+    AssetDatabase::ClearCache();
+    Log::Capture log;
+    GameObject* go = Instantiate(*tmpl);
+    ASSERT_NE(go, nullptr);
+    EXPECT_FALSE(go->GetComponent<Holder>()->Config);
+    EXPECT_TRUE(log.Contains("instantiating Items/User", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("components[0].Config", LogLevel::Error)) << "names the JSON path";
 }

@@ -278,3 +278,60 @@ TEST_F(LifecycleTest, ActivationSurvivesAnOnEnableThatDestroysTheObject) {
     EXPECT_EQ(scene.GetRootObjects().size(), 1u);
     EXPECT_TRUE(Take().empty());  // the children went with their parent, never woken
 }
+
+TEST_F(LifecycleTest, DeferredComponentDestroyWaitsForEndOfFrameAndSparesTheObject) {
+    GameObject& go = scene.CreateGameObject("go");
+    Probe& killer = go.AddComponent<Probe>("k");
+    Probe& victim = go.AddComponent<Probe>("v");
+    Ref<Probe> victimRef(&victim);
+    scene.Tick(0.02);
+    Take();
+    killer.OnUpdateAction = [&](Probe& self) {
+        self.GetScene().Destroy(&victim);
+        self.OnUpdateAction = nullptr;
+    };
+    scene.Tick(0.02);
+    EXPECT_EQ(Take(), (Lines{"k.FixedUpdate", "v.FixedUpdate", "k.Update", "v.Update",
+                             "k.LateUpdate", "v.LateUpdate", "v.OnDisable", "v.OnDestroy"}));
+    EXPECT_FALSE(victimRef);
+    EXPECT_EQ(go.GetComponent<Probe>(), &killer);
+    scene.Tick(0.02);
+    EXPECT_EQ(Take(), (Lines{"k.FixedUpdate", "k.Update", "k.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedAndDestroyedInOneFrameNeverStarts) {
+    GameObject& go = scene.CreateGameObject("go");
+    Probe& maker = go.AddComponent<Probe>("m");
+    scene.Tick(0.02);
+    Take();
+    maker.OnUpdateAction = [](Probe& self) {
+        GameObject& brief = self.GetScene().CreateGameObject("brief");
+        brief.AddComponent<Probe>("b");
+        self.GetScene().Destroy(&brief);
+        self.OnUpdateAction = nullptr;
+    };
+    scene.Tick(0.02);
+    scene.Tick(0.02);
+    EXPECT_EQ(Take(),
+              (Lines{"m.FixedUpdate", "m.Update", "b.Awake", "b.OnEnable", "m.LateUpdate",
+                     "b.OnDisable", "b.OnDestroy", "m.FixedUpdate", "m.Update", "m.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, OnDestroyCreatingObjectsDuringSceneTeardown) {
+    struct Spawner : Component {
+        void OnDestroy() override {
+            GetScene().CreateGameObject("late").AddComponent<Probe>("late");
+        }
+    };
+    const std::size_t liveBefore = ObjectRegistry::LiveCount();
+    {
+        Scene doomed;
+        doomed.CreateGameObject("spawner").AddComponent<Spawner>();
+        doomed.CreateGameObject("other").AddComponent<Probe>("o");
+        Take();
+    }
+    // What the handler made during teardown was woken and then torn down with the rest.
+    EXPECT_EQ(Take(), (Lines{"late.Awake", "late.OnEnable", "o.OnDisable", "o.OnDestroy",
+                             "late.OnDisable", "late.OnDestroy"}));
+    EXPECT_EQ(ObjectRegistry::LiveCount(), liveBefore);
+}

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <limits>
+
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
@@ -179,4 +181,52 @@ TEST_F(InputFrames, EventsPushedToSdlReachTheFrameThroughTheWindowBackend) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(backend->BeginFrame());
     backend->Shutdown();
+}
+
+TEST(SteerDrag, IsTheSameHandMotionOnEveryScreenAndAtEveryFrameRate) {
+    // A finger crossing a tenth of the screen per reference frame (1/60 s) gives 108 reference
+    // pixels per frame, whatever the screen's width and the frame's length.
+    struct Case {
+        float width;
+        double frame;
+    };
+    for (const Case c :
+         {Case{1080, 1.0 / 60}, Case{540, 1.0 / 60}, Case{540, 1.0 / 144}, Case{1440, 1.0 / 30}}) {
+        Input::Reset();
+        Scene scene;
+        scene.GetOrAddSystem<InputSystem>();
+        Input::SetScreenSize({c.width, 1920});
+        Input::Drag({float(c.width * 0.1 * c.frame * 60), 0});
+        scene.Tick(c.frame);
+        EXPECT_NEAR(Input::GetSteerDrag(), 108, 1e-3) << c.width << " px at " << c.frame << " s";
+        scene.Tick(c.frame);
+        EXPECT_EQ(Input::GetSteerDrag(), 0) << "no motion, no drag";
+    }
+    Input::Reset();
+}
+
+TEST(SteerDrag, KeysGiveTheirSpeedBrokenValuesAreDroppedAndAFrameIsBounded) {
+    Input::Reset();
+    Scene scene;
+    scene.GetOrAddSystem<InputSystem>();
+    Input::SetScreenSize({1080, 1920});
+
+    Input::SetSteerKey(SteerKey::Left, true);
+    scene.Tick(1.0 / 144);
+    EXPECT_NEAR(Input::GetSteerDrag(), -Input::kKeySteerSpeed / 60, 1e-4);
+    Input::SetSteerKey(SteerKey::Left, false);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Input::Drag({nan, 0});
+    Input::Drag({inf, 0});
+    Input::Drag({5, 0});
+    scene.Tick(1.0 / 60);
+    EXPECT_NEAR(Input::GetSteerDrag(), 5, 1e-4) << "the finite drag survives the broken ones";
+    EXPECT_EQ(Input::GetDragDelta(), Vector2(5, 0));
+
+    Input::Drag({-5000, 0});
+    scene.Tick(1.0 / 60);
+    EXPECT_EQ(Input::GetSteerDrag(), -Input::kReferenceWidth / 4);
+    Input::Reset();
 }

@@ -1,6 +1,9 @@
 // Handlers that change the world while events are being dispatched: destroying, disabling,
 // adding and re-layering colliders, throwing, and removing other receivers.
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "tests/engine/physics/PhysicsTestKit.h"
@@ -76,16 +79,10 @@ TEST_F(DispatchTest, HandlerDisablingTheTriggerItselfDropsItsPendingEvents) {
     EXPECT_EQ(volumeLog->Events[0].What, "TriggerEnter");
     EXPECT_EQ(volumeLog->Events[1].What, "TriggerExit");
     EXPECT_EQ(volumeLog->Events[0].Other, volumeLog->Events[1].Other);
-    // The ball it met heard the exit last; the others heard nothing.
-    int heard = 0;
-    for (Recorder* log : ballLogs) {
-        if (log->Events.empty()) continue;
-        ++heard;
-        EXPECT_EQ(log->Events.back().What, "TriggerExit");
-        EXPECT_LE(log->Count("TriggerEnter"), 1u);
-        EXPECT_EQ(log->Count("TriggerExit"), 1u);
-    }
-    EXPECT_EQ(heard, 1);
+    // The volume, created first, is told first: the ball it met never heard the enter, so it
+    // hears no exit either; the others heard nothing.
+    for (Recorder* log : ballLogs)
+        EXPECT_EQ(log->Lines(), std::vector<std::string>{});
 
     own->SetEnabled(true);
     volumeLog->OnEvent = nullptr;
@@ -201,4 +198,125 @@ TEST_F(DispatchTest, HandlerTurningACarriedTriggerIntoALooseBody) {
     EXPECT_GT(carrier.GetTransform().GetPosition().x, -24.0f);
     EXPECT_EQ(pieceLog.Count("CollisionEnter"), 1u);
     EXPECT_EQ(pieceLog.Of("CollisionEnter").front().Other, "Ground");
+}
+
+namespace {
+
+/// Journals one side of a pair ("Enter", "Stay", "Exit") into a list that outlives it.
+class SideLog : public Component {
+public:
+    std::vector<std::string>* Journal = nullptr;
+    std::function<void()> OnFirstEnter;
+
+    void OnTriggerEnter(Collider&) override { Enter(); }
+    void OnTriggerStay(Collider&) override { Journal->push_back("Stay"); }
+    void OnTriggerExit(Collider&) override { Journal->push_back("Exit"); }
+    void OnCollisionEnter(const Collision&) override { Enter(); }
+    void OnCollisionStay(const Collision&) override { Journal->push_back("Stay"); }
+    void OnCollisionExit(const Collision&) override { Journal->push_back("Exit"); }
+
+private:
+    void Enter() {
+        Journal->push_back("Enter");
+        if (auto act = std::exchange(OnFirstEnter, nullptr)) act();
+    }
+};
+
+// Empty when every exit follows an enter of its own and no enter repeats one still open.
+std::string JournalFault(const std::vector<std::string>& journal, bool mustEndClosed) {
+    bool open = false;
+    for (const std::string& e : journal) {
+        if (e == "Enter" && open) return "an enter while already in";
+        if (e != "Enter" && !open) return e + " without an enter";
+        open = e != "Exit";
+    }
+    return open && mustEndClosed ? "no exit after the pair ended" : "";
+}
+
+}  // namespace
+
+// One side's enter handler ends the pair in each way a game can: each side that hears an exit
+// has heard the enter, in both creation orders (the collider created first is told first).
+using DispatchRuleTest = PhysicsFixture;
+
+TEST_F(DispatchRuleTest, ExitsGoOnlyToSidesThatHeardTheEnter) {
+    enum class Act { DestroySelf, DestroyOther, DeactivateOther, DisableOwnCollider };
+    struct Case {
+        const char* Name;
+        Act Action;
+        bool ActorSurvives, OtherSurvives;
+    };
+    const Case cases[] = {
+        {"destroy self", Act::DestroySelf, false, true},
+        {"destroy the other", Act::DestroyOther, true, false},
+        {"deactivate the other", Act::DeactivateOther, true, false},
+        {"disable own collider", Act::DisableOwnCollider, true, true},
+    };
+    for (const bool trigger : {true, false})
+        for (const Case& c : cases)
+            for (const bool actorFirst : {true, false}) {
+                SCOPED_TRACE(std::string(trigger ? "trigger, " : "collision, ") + c.Name +
+                             (actorFirst ? ", actor created first" : ", other created first"));
+                std::vector<std::string> actorJournal, otherJournal;
+                Scene rowScene;
+                // The actor: a body on the other, a trigger volume or a floor it rests in.
+                auto makeActor = [&]() -> GameObject& {
+                    GameObject& go = MakeSphere(rowScene, "Actor", {0, 0.45f, 0}, 0.5f);
+                    auto& rb = go.AddComponent<Rigidbody>();
+                    rb.SetIsKinematic(trigger);
+                    return go;
+                };
+                auto makeOther = [&]() -> GameObject& {
+                    GameObject& go = MakeBox(rowScene, "Other", {0, -0.5f, 0}, {4, 1, 4});
+                    go.GetComponent<BoxCollider>()->SetIsTrigger(trigger);
+                    return go;
+                };
+                // Objects made and destroyed first leave old slots for the row's objects to
+                // reuse: the order of the sides follows creation, not what ran before.
+                for (int i = 0; i < 1000; ++i)
+                    rowScene.DestroyImmediate(&MakeSphere(rowScene, "Spare", {9, 9, 9}, 0.1f));
+                GameObject* actor = nullptr;
+                GameObject* other = nullptr;
+                if (actorFirst) {
+                    actor = &makeActor();
+                    other = &makeOther();
+                } else {
+                    other = &makeOther();
+                    actor = &makeActor();
+                }
+                auto& actorLog = actor->AddComponent<SideLog>();
+                actorLog.Journal = &actorJournal;
+                other->AddComponent<SideLog>().Journal = &otherJournal;
+                actorLog.OnFirstEnter = [&, action = c.Action] {
+                    switch (action) {
+                        case Act::DestroySelf:
+                            rowScene.DestroyImmediate(actor);
+                            break;
+                        case Act::DestroyOther:
+                            rowScene.DestroyImmediate(other);
+                            break;
+                        case Act::DeactivateOther:
+                            other->SetActive(false);
+                            break;
+                        case Act::DisableOwnCollider:
+                            actor->GetComponent<SphereCollider>()->SetEnabled(false);
+                            break;
+                    }
+                };
+                rowScene.RunFrames(5, 0.02);
+
+                ASSERT_FALSE(actorJournal.empty());
+                EXPECT_EQ(actorJournal.front(), "Enter");
+                EXPECT_EQ(std::count(actorJournal.begin(), actorJournal.end(), "Enter"), 1);
+                EXPECT_EQ(JournalFault(actorJournal, c.ActorSurvives), "")
+                    << ::testing::PrintToString(actorJournal);
+                EXPECT_EQ(JournalFault(otherJournal, c.OtherSurvives), "")
+                    << ::testing::PrintToString(otherJournal);
+                // Told second, the other never hears of a pair ended before its turn.
+                if (actorFirst) {
+                    EXPECT_EQ(otherJournal, std::vector<std::string>{});
+                } else {
+                    EXPECT_EQ(otherJournal.empty() ? "" : otherJournal.front(), "Enter");
+                }
+            }
 }

@@ -15,35 +15,12 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Engine;
 
-namespace {
-
-/// Sets an environment variable for the lifetime of the guard.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
-
-}  // namespace
+using TestSupport::EnvVar;
 
 TEST(PreferenceStore, ValuesSurviveReopening) {
     TestSupport::TempDir dir;
@@ -109,9 +86,10 @@ TEST(SystemLanguageTest, LocalesAndEnvironmentOrder) {
         EnvVar none("LANGUAGE", "");
         EXPECT_EQ(Language::Detect(), SystemLanguage::English);  // LC_ALL comes next
     }
-    Language::SetOverride("zh_CN");
-    EXPECT_EQ(Language::Get(), SystemLanguage::ChineseSimplified);
-    Language::SetOverride("");
+    {
+        TestSupport::LanguageGuard zh("zh_CN");
+        EXPECT_EQ(Language::Get(), SystemLanguage::ChineseSimplified);
+    }
     EXPECT_EQ(Language::Get(), SystemLanguage::ChineseTraditional);
 }
 

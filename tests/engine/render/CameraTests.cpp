@@ -124,8 +124,8 @@ TEST_F(CameraMath, ZeroLayerDistanceMeansTheFarPlane) {
 
 TEST(CameraTemplate, ReadsMaskLayerDistancesAndRejectsBadValues) {
     TestSupport::TempAssets assets;
+    TestSupport::ProjectSettingsGuard settings;
     RegisterEngineTypes();
-    ProjectSettings::Get().Reset();
     ProjectSettings::Get().SetLayerName(13, "Background");
     LoadErrors errors;
     auto tmpl = Template::FromJson({{"name", "Cam"},
@@ -166,5 +166,4 @@ TEST(CameraTemplate, ReadsMaskLayerDistancesAndRejectsBadValues) {
         EXPECT_NE(errs.front().ToString().find(b.Mentions), std::string::npos)
             << errs.front().ToString();
     }
-    ProjectSettings::Get().Reset();
 }

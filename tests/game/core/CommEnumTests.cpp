@@ -3,7 +3,11 @@
 // and layer constants against the project settings the game ships.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ProjectSettingsAsset.h"
@@ -14,6 +18,7 @@
 #include "src/player/DiscState.h"
 #include "src/ui/ChangeType.h"
 #include "src/ui/UITipsManager.h"
+#include "tests/support/Guards.h"
 
 using namespace Brawnlane;
 using Engine::EnumName;
@@ -30,6 +35,31 @@ template <typename E>
 NamedValue Row(E value, int number, std::string_view name) {
     EXPECT_EQ(static_cast<int>(value), number) << name;
     return {number, EnumName(value), name};
+}
+
+std::vector<int> Values(int first, int last) {
+    std::vector<int> out;
+    for (int v = first; v <= last; ++v)
+        out.push_back(v);
+    return out;
+}
+
+/// The table names exactly `values`, in that order, each with a name of its own that reads
+/// back as the value.
+template <typename E>
+void ExpectEveryValueNamed(const std::vector<int>& values) {
+    SCOPED_TRACE(typeid(E).name());
+    std::vector<int> named;
+    for (const auto& entry : Engine::EnumTraits<E>::Entries)
+        named.push_back(static_cast<int>(entry.first));
+    EXPECT_EQ(named, values);
+    std::set<std::string_view> seen;
+    for (int v : values) {
+        const std::string_view name = EnumName(static_cast<E>(v));
+        EXPECT_FALSE(name.empty()) << "value " << v;
+        EXPECT_TRUE(seen.insert(name).second) << "\"" << name << "\" names two values";
+        EXPECT_EQ(Engine::EnumFromName<E>(name), std::optional<E>(static_cast<E>(v))) << name;
+    }
 }
 
 }  // namespace
@@ -67,11 +97,17 @@ TEST(CommEnumTest, ValuesAndNamesAreTheDataFormat) {
     for (const auto& r : rows)
         EXPECT_EQ(r.Name, r.Expected) << "value " << r.Value;
 
-    // Every table is complete: one name per value, in value order.
-    EXPECT_EQ(std::size(Engine::EnumTraits<PlayerState>::Entries), 10u);
-    EXPECT_EQ(std::size(Engine::EnumTraits<PlayerAnimState>::Entries), 9u);
-    EXPECT_EQ(std::size(Engine::EnumTraits<EnumItemType>::Entries), 10u);
-    EXPECT_EQ(std::size(Engine::EnumTraits<EventEnum>::Entries), 8u);
+    // Every table is complete: every value of the format has its own name, in value order.
+    ExpectEveryValueNamed<EnumGameState>(Values(0, 2));
+    ExpectEveryValueNamed<PlayerState>(Values(0, 9));
+    ExpectEveryValueNamed<PlayerAnimState>(Values(0, 8));
+    ExpectEveryValueNamed<EnumAreaType>(Values(0, 3));
+    ExpectEveryValueNamed<CameraBGState>(Values(0, 2));
+    ExpectEveryValueNamed<EnumFailureReasons>(Values(0, 6));
+    ExpectEveryValueNamed<EnumEffectPfb>(Values(0, 3));
+    ExpectEveryValueNamed<EnumItemType>(Values(0, 9));
+    ExpectEveryValueNamed<EventEnum>({1, 2, 3, 4, 5, 6, 7, 20});
+    ExpectEveryValueNamed<EventUIEnum>(Values(0, 2));
     // Area types come back from their names, as level files store them.
     EXPECT_EQ(Engine::EnumFromName<EnumAreaType>("SinglePlankBridge"),
               EnumAreaType::SinglePlankBridge);
@@ -80,7 +116,8 @@ TEST(CommEnumTest, ValuesAndNamesAreTheDataFormat) {
 }
 
 TEST(CommEnumTest, ShippedProjectSettingsMatchTagsAndLayers) {
-    Engine::AssetDatabase::SetRoot(BRAWNLANE_SOURCE_DIR "/assets");
+    TestSupport::AssetRootGuard root(TestSupport::ShippedAssets());
+    TestSupport::ProjectSettingsGuard restored;
     Engine::LoadErrors errors;
     ASSERT_TRUE(Engine::LoadProjectSettings(errors));
     const auto& settings = Engine::ProjectSettings::Get();
@@ -101,5 +138,4 @@ TEST(CommEnumTest, ShippedProjectSettingsMatchTagsAndLayers) {
     EXPECT_FALSE(settings.LayersCollide(GameLayer::Broken, GameLayer::Player));
     EXPECT_TRUE(settings.LayersCollide(GameLayer::KnockWall, GameLayer::Player));
     EXPECT_TRUE(settings.LayersCollide(GameLayer::Broken, 0));
-    Engine::ProjectSettings::Get().Reset();
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/SystemLanguage.h"
 #include "src/core/CommTools.h"
 #include "src/core/GameLayer.h"
+#include "tests/support/Guards.h"
 
 using namespace Brawnlane;
 using Engine::GameObject;
@@ -124,6 +125,7 @@ TEST(CommToolsLanguageTest, ChoosesByLanguageAndFillsPlaceholders) {
         {"en_US.UTF-8", "LEVEL 7"},
         {"de_DE.UTF-8", "LEVEL 7"},
     };
+    TestSupport::LanguageGuard language;
     for (const Case& c : cases) {
         Engine::Language::SetOverride(c.Locale);
         EXPECT_EQ(CommTools::GetLanguage("关卡 {0}", "LEVEL {0}", 7), c.Expected) << c.Locale;
@@ -131,7 +133,6 @@ TEST(CommToolsLanguageTest, ChoosesByLanguageAndFillsPlaceholders) {
     Engine::Language::SetOverride("en_US");
     EXPECT_EQ(CommTools::GetLanguage("{1}：{0}", "{1}: {0}", "3", 2.5f), "2.5: 3");
     EXPECT_EQ(CommTools::GetLanguage("关卡 {0}", "LEVEL {0}"), "LEVEL {0}");
-    Engine::Language::SetOverride("");
 }
 
 TEST(CommToolsLanguageTest, FormatHandlesBracesAndMissingArguments) {

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
-#include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/EngineTypeRegistration.h"
-#include "src/GameBoot.h"
 #include "src/core/GOPoolManager.h"
 #include "src/core/ResManager.h"
 #include "src/game/LaunchOptions.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
 
 using namespace Brawnlane;
 using Engine::GameObject;
@@ -25,20 +23,16 @@ namespace {
 class ResManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Brawnlane::LaunchOptions options;
-        options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
+        Brawnlane::LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
         options.Seed = 7;
-        std::string error;
-        ASSERT_TRUE(PrepareGame(options, error)) << error;
-        scene = std::make_unique<Engine::Scene>();
-        ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+        boot = std::make_unique<TestSupport::TestBoot>(options);
+        scene = TestSupport::TestBoot::BuildScene();
         res = ResManager::Instance();
         ASSERT_NE(res, nullptr);
     }
     void TearDown() override {
         scene.reset();
-        Engine::AssetDatabase::ClearCache();
-        Engine::ProjectSettings::Get().Reset();
+        boot.reset();
     }
     BaseGameObjectPool& Pool(std::string_view name) {
         BaseGameObjectPool* pool = GOPoolManager::FindPool(name);
@@ -46,6 +40,7 @@ protected:
         return *pool;
     }
 
+    std::unique_ptr<TestSupport::TestBoot> boot;
     std::unique_ptr<Engine::Scene> scene;
     ResManager* res = nullptr;
 };
@@ -146,9 +141,7 @@ TEST_F(ResManagerTest, EndOfTheSceneEndsTheManagerAndItsPools) {
     EXPECT_EQ(GOPoolManager::GetParentTrans(), nullptr);
 
     // A new game scene starts from scratch.
-    scene = std::make_unique<Engine::Scene>();
-    std::string error;
-    ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+    scene = TestSupport::TestBoot::BuildScene();
     ResManager::Instance()->InitCommPrefabs();
     EXPECT_EQ(Pool("Item_Disc").IdleCount(), 10u);
 }

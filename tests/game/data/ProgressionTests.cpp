@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "src/core/CommEnum.h"
 #include "src/feedback/AudioManager.h"
+#include "src/player/FollowCtrl.h"
 #include "src/player/PlayerController.h"
 #include "tests/support/GameHarness.h"
 
@@ -174,7 +176,18 @@ TEST_F(ProgressionTest, VideosUnlockABodySkinOnTheThirdAndOnlyThenSave) {
         << Stored();
     ASSERT_TRUE(game.Game().PlayerCtrl->BipTrans);
     EXPECT_EQ(game.Game().PlayerCtrl->BipTrans->GetName(), "BodySkin5");
-    EXPECT_EQ(game.Game().PlayerCtrl->GetTransform().GetChildCount(), 1u);
+    int models = 0;  // the old model is gone, the new one took its place
+    const Engine::Transform& runner = game.Game().PlayerCtrl->GetTransform();
+    for (std::size_t i = 0; i < runner.GetChildCount(); ++i)
+        models += runner.GetChild(i)->GetGameObject().GetComponent<Engine::Animator>() ? 1 : 0;
+    EXPECT_EQ(models, 1);
+    // The runner took the new model's animator and hand, and the barbell follows that hand.
+    PlayerController& player = *game.Game().PlayerCtrl;
+    EXPECT_EQ(player.PlayerAnimator.Get(),
+              player.BipTrans->GetGameObject().GetComponent<Engine::Animator>());
+    ASSERT_TRUE(player.NewBarbellPoint);
+    EXPECT_TRUE(player.NewBarbellPoint->IsChildOf(*player.BipTrans));
+    EXPECT_EQ(player.BarbellFollowCtrl->GetTarget(), player.NewBarbellPoint.Get());
 }
 
 TEST_F(ProgressionTest, WearingTheWornBodySkinSavesNothing) {

@@ -1,8 +1,9 @@
 // The game's command line: the engine's flags and the game's own parse together into
-// LaunchOptions, --help and --version name the game, and flags the game does not have are
-// usage errors.
+// LaunchOptions, each flag sets its one option, --help and --version name the game, and flags
+// the game does not have are usage errors.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,23 @@ int Parse(std::vector<std::string> args, LaunchOptions& o, std::string* printed 
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     if (printed) *printed = out;
     return rc;
+}
+
+/// Every option as text, by name, so that a parse can be compared with the defaults.
+std::map<std::string, std::string> OptionFields(const LaunchOptions& o) {
+    return {{"Headless", std::to_string(o.Headless)},
+            {"Frames", std::to_string(o.Frames)},
+            {"Seed", o.Seed ? std::to_string(*o.Seed) : "none"},
+            {"AssetsDir", o.AssetsDir},
+            {"WindowWidth", std::to_string(o.WindowWidth)},
+            {"WindowHeight", std::to_string(o.WindowHeight)},
+            {"Fullscreen", std::to_string(o.Fullscreen)},
+            {"Screenshot", o.Screenshot},
+            {"DebugPhysics", std::to_string(o.DebugPhysics)},
+            {"DataDir", o.DataDir},
+            {"Lang", o.Lang},
+            {"CheckAssets", std::to_string(o.CheckAssets)},
+            {"Debug", std::to_string(o.Debug)}};
 }
 }  // namespace
 
@@ -57,4 +75,39 @@ TEST(LaunchOptions, HelpAndVersionNameTheGame) {
         EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
     EXPECT_EQ(Parse({"--version"}, o, &version), 0);
     EXPECT_NE(version.find("Brawnlane 0.1"), std::string::npos) << version;
+}
+
+TEST(LaunchOptions, EveryFlagSetsItsOptionAndNothingElse) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::map<std::string, std::string> Changed;
+    };
+    const Case cases[] = {
+        {{"--headless"}, {{"Headless", "1"}}},
+        {{"--frames", "120"}, {{"Frames", "120"}}},
+        {{"--seed", "7"}, {{"Seed", "7"}}},
+        {{"--assets", "/a/b"}, {{"AssetsDir", "/a/b"}}},
+        {{"--window", "720x1280"}, {{"WindowWidth", "720"}, {"WindowHeight", "1280"}}},
+        {{"--fullscreen"}, {{"Fullscreen", "1"}}},
+        {{"--screenshot", "/tmp/s.png"}, {{"Screenshot", "/tmp/s.png"}}},
+        {{"--debug-physics"}, {{"DebugPhysics", "1"}}},
+        {{"--data-dir", "/tmp/x"}, {{"DataDir", "/tmp/x"}}},
+        {{"--lang", "zh_CN"}, {{"Lang", "zh_CN"}}},
+        {{"--check-assets"}, {{"CheckAssets", "1"}}},
+        {{"--debug"}, {{"Debug", "1"}}},
+    };
+    const auto defaults = OptionFields(LaunchOptions{});
+    std::string help;
+    LaunchOptions helped;
+    EXPECT_EQ(Parse({"--help"}, helped, &help), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        LaunchOptions o;
+        ASSERT_EQ(Parse(c.Args, o), -1);
+        std::map<std::string, std::string> changed;
+        for (const auto& [name, value] : OptionFields(o))
+            if (value != defaults.at(name)) changed[name] = value;
+        EXPECT_EQ(changed, c.Changed);
+        EXPECT_NE(help.find(c.Args.front()), std::string::npos) << "--help names it";
+    }
 }

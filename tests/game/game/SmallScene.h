@@ -1,5 +1,6 @@
-// A small scene for the game flow's unit tests: the real assets and types, an in-memory save
-// store, and a game manager with whichever other pieces a test adds by hand.
+// A small scene for the game flow's unit tests: the game booted as tests boot it (the real
+// assets and types), an in-memory save store, and a game manager with whichever other pieces a
+// test adds by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,28 +18,24 @@
 #include "src/game/LaunchOptions.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
+#include "tests/support/TestBoot.h"
 
 namespace TestSupport {
 
 class SmallSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Brawnlane::LaunchOptions options;
-        options.AssetsDir = BRAWNLANE_SOURCE_DIR "/assets";
+        Brawnlane::LaunchOptions options = TestBoot::DefaultOptions();
         options.Seed = 7;
-        std::string error;
-        ASSERT_TRUE(Brawnlane::PrepareGame(options, error)) << error;
-        auto store = Engine::PreferenceStore::Open(":memory:", error);
-        ASSERT_TRUE(store) << error;
-        Engine::PlayerPrefs::SetStore(std::move(store));
+        boot = std::make_unique<TestBoot>(options);
+        TestBoot::UseMemoryStore();
         scene = std::make_unique<Engine::Scene>();
         data = &scene->CreateGameObject("DataManager").AddComponent<Brawnlane::DataManager>();
         game = &scene->CreateGameObject("GameManager").AddComponent<Brawnlane::GameManager>();
     }
     void TearDown() override {
         scene.reset();
-        Engine::AssetDatabase::ClearCache();
-        Engine::ProjectSettings::Get().Reset();
+        boot.reset();
     }
 
     /// A level root with its controller, made the game manager's current level.
@@ -58,6 +55,7 @@ protected:
         return runner;
     }
 
+    std::unique_ptr<TestBoot> boot;
     std::unique_ptr<Engine::Scene> scene;
     Brawnlane::DataManager* data = nullptr;
     Brawnlane::GameManager* game = nullptr;

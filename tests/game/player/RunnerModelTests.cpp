@@ -3,7 +3,7 @@
 // and 1 thin, and a ragdoll of kinematic bodies with disabled colliders; the skins look
 // different; the controller maps AnimState and the triggers to its states and names the
 // behaviours where the game expects them; released, the ragdoll falls in one piece, held by
-// its joints.
+// its joints; a planted foot keeps pace with the ground at the run, plank and dash speeds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "engine/platform/EngineTypeRegistration.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/PlayerSkinCfgData.h"
+#include "tests/support/Guards.h"
 
 using namespace Engine;
 
@@ -35,11 +36,10 @@ constexpr const char* kSpine1 = "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1
 class RunnerModel : public ::testing::Test {
 protected:
     RunnerModel() {
-        AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
         RegisterEngineTypes();
         Brawnlane::RegisterGameTypes();
     }
-    ~RunnerModel() override { AssetDatabase::ClearCache(); }
+    TestSupport::AssetRootGuard root{TestSupport::ShippedAssets()};
 
     std::vector<TemplateRef> Skins() {
         LoadErrors errors;
@@ -249,4 +249,52 @@ TEST_F(RunnerModel, RagdollIsKinematicUntilReleasedThenFallsInOnePieceHeldByItsJ
     for (Rigidbody* rb : bodies)
         fastest = std::max(fastest, glm::length(rb->GetVelocity()));
     EXPECT_LT(fastest, 0.5f) << "and came to rest";
+}
+
+TEST_F(RunnerModel, TheFeetKeepPaceWithTheGroundAtTheRunnersSpeeds) {
+    // A planted foot moves back under the body as fast as the body moves forward.
+    struct Case {
+        const char* state;
+        int animState;
+        float speed;  // units per second the runner covers in it
+    };
+    const Case cases[] = {{"Run", 1, 6}, {"SinglePlankBridge", 4, 3}, {"Dash", 5, 12}};
+    TemplateRef skin = AssetDatabase::Load<Template>("Prefabs/BodySkins/BodySkin1");
+    ASSERT_TRUE(skin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Scene scene;
+        GameObject* model = Instantiate(skin, nullptr, false, &scene);
+        Animator& anim = *model->GetComponent<Animator>();
+        anim.SetInteger("AnimState", c.animState);
+        ASSERT_TRUE(anim.Play(c.state));
+        const Transform* feet[2] = {
+            model->GetTransform().Find(
+                "Bip001/Bip001 Pelvis/Bip001 L Thigh/Bip001 L Calf/Bip001 L Foot"),
+            model->GetTransform().Find(
+                "Bip001/Bip001 Pelvis/Bip001 R Thigh/Bip001 R Calf/Bip001 R Foot")};
+        ASSERT_TRUE(feet[0] && feet[1]);
+        constexpr float dt = 1.0f / 240;
+        std::vector<Vector3> l, r;
+        for (int i = 0; i < 960; ++i) {
+            anim.Advance(dt);
+            l.push_back(feet[0]->GetPosition());
+            r.push_back(feet[1]->GetPosition());
+        }
+        // A foot within 2 cm of the lowest a foot gets is on the ground: it must move back as
+        // fast as the body goes on.
+        float lowest = 1e9f;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            lowest = std::min({lowest, l[i].y, r[i].y});
+        double sum = 0;
+        int n = 0;
+        for (const auto* foot : {&l, &r})
+            for (std::size_t i = 1; i + 1 < foot->size(); ++i)
+                if ((*foot)[i].y < lowest + 0.02f) {
+                    sum += -((*foot)[i + 1].z - (*foot)[i - 1].z) / (2 * dt);
+                    ++n;
+                }
+        ASSERT_GE(n, 4);
+        EXPECT_NEAR(sum / n, c.speed, 0.1 * c.speed);
+    }
 }

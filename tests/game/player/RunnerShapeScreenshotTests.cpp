@@ -15,6 +15,7 @@
 #include "engine/assets/Template.h"
 #include "engine/platform/EngineTypeRegistration.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Engine;
@@ -25,13 +26,9 @@ class RunnerShapes : public TestSupport::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        AssetDatabase::SetRoot(std::filesystem::path(BRAWNLANE_SOURCE_DIR) / "assets");
         RegisterEngineTypes();
     }
-    void TearDown() override {
-        RenderFixture::TearDown();
-        AssetDatabase::ClearCache();
-    }
+    TestSupport::AssetRootGuard root{TestSupport::ShippedAssets()};
 
     /// The worn body skin at `x`, facing the camera, shaped for a share of the carry limit.
     GameObject& Runner(float x, float share) {

@@ -1,0 +1,107 @@
+// Cost of the runner's own work per frame on the real game scene, headless, while it runs and
+// is steered: its frame update (drag, levelling, the ground probe's ray cast), its physics-step
+// movement (called 50 times in 60 frames, as the fixed steps fall) and the barbell follower,
+// with the heap allocations they make. A whole headless frame of the game is measured beside
+// it for scale.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "src/player/FollowCtrl.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// The counting allocator pairs malloc with free on purpose; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace Brawnlane;
+using TestSupport::GameHarness;
+
+/// A game with its runner running, steered back and forth.
+struct RunningGame {
+    GameHarness Game{{}, GameHarness::DebugOptions()};
+    PlayerController* Runner = nullptr;
+    FollowCtrl* Follow = nullptr;
+    int Frame = 0;
+
+    RunningGame() {
+        Engine::Input::SetScreenSize({1080, 1920});
+        Game.RunUntilLevelReady();
+        EventUtil::SendMessage(EventEnum::GameStart);
+        Game.RunFrames(30);
+        Runner = Game.Game().PlayerCtrl.Get();
+        Follow = Runner->BarbellFollowCtrl.Get();
+    }
+    /// A weave: half a second right, half a second left.
+    void Steer() { Engine::Input::Drag({(Frame++ / 30) % 2 ? -3.0f : 3.0f, 0}); }
+    /// Keeps the runner on the first module, so it never runs out of track.
+    void Rewind() {
+        if (Runner->GetTransform().GetPosition().z > 15)
+            Runner->GetTransform().SetPosition({0, 0, 2});
+    }
+};
+
+void BM_RunnerWork(benchmark::State& state) {
+    Engine::Log::SetConsole(false);
+    RunningGame g;
+    long long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.Steer();
+        g.Rewind();
+        g.Game.RunFrames(1);
+        const long long before = g_allocations.load();
+        state.ResumeTiming();
+        // This frame's share of the runner's hooks: five steps in six frames.
+        g.Runner->Update();
+        if (g.Frame % 6 != 0) g.Runner->FixedUpdate();
+        g.Follow->LateUpdate();
+        state.PauseTiming();
+        allocations += g_allocations.load() - before;
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+}
+
+void BM_GameFrameWhileRunning(benchmark::State& state) {
+    Engine::Log::SetConsole(false);
+    RunningGame g;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        g.Steer();
+        g.Rewind();
+        g.Game.RunFrames(1);
+    }
+    state.counters["allocs_per_frame"] =
+        double(g_allocations.load() - before) / double(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RunnerWork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameWhileRunning)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
