@@ -79,8 +79,8 @@ void AssetDatabase::SetReader(std::shared_ptr<const AssetReader> reader) {
     ClearCache();
 }
 
-const AssetReader* AssetDatabase::GetReader() {
-    return Db().Reader.get();
+std::shared_ptr<const AssetReader> AssetDatabase::GetReader() {
+    return Db().Reader;
 }
 
 bool AssetDatabase::Exists(std::string_view assetPath, std::string_view extension) {

@@ -43,7 +43,7 @@ public:
     /// Reads through `reader` (null: no assets). Clears the cache.
     static void SetReader(std::shared_ptr<const AssetReader> reader);
     /// The current reader; null before a root or reader is set.
-    static const AssetReader* GetReader();
+    static std::shared_ptr<const AssetReader> GetReader();
 
     /// True if the asset's file exists (and the path is acceptable).
     static bool Exists(std::string_view assetPath, std::string_view extension = ".json");

@@ -76,6 +76,7 @@ TEST(AssetPack, HoldsTheSourceTreeByteForByte) {
 
 TEST(AssetPack, LooseAndPackedLoadTheSameTemplates) {
     TestSupport::GameHarness game;  // registers every type and loads the settings
+    TestSupport::AssetRootGuard restore;
     std::string error;
     auto packed = OpenAssetTree(kPack, error);
     ASSERT_TRUE(packed) << error;
@@ -88,11 +89,11 @@ TEST(AssetPack, LooseAndPackedLoadTheSameTemplates) {
         ASSERT_NE(it, fromPack.end()) << path;
         EXPECT_EQ(it->second, description) << path;
     }
-    AssetDatabase::SetRoot(kLoose);
 }
 
 TEST(AssetPack, GamePlaysFromTheArchive) {
     Log::Capture log;
+    TestSupport::AssetRootGuard restore;
     auto options = TestSupport::GameHarness::DefaultOptions();
     options.AssetsDir = kPack;
     {
@@ -109,5 +110,4 @@ TEST(AssetPack, GamePlaysFromTheArchive) {
     }
     for (const auto& line : log.Lines())
         EXPECT_NE(line.Level, LogLevel::Error) << line.Text;
-    AssetDatabase::SetRoot(kLoose);
 }

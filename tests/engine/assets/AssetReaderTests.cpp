@@ -114,6 +114,7 @@ TEST(AssetReader, DatabaseLoadsTemplatesFromAnArchive) {
         ZipAssetReader::Open(MakeZip(kTree), "tree.zip", error);
     ASSERT_TRUE(packed) << error;
     Template::RegisterLoader();
+    TestSupport::AssetRootGuard restore;
     AssetDatabase::SetReader(packed);
     EXPECT_EQ(AssetDatabase::ListAssets(), (std::vector<std::string>{"A", "Sub/B"}));
     LoadErrors errors;
@@ -127,7 +128,6 @@ TEST(AssetReader, DatabaseLoadsTemplatesFromAnArchive) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].Reason.find("tree.zip:Sub/Missing.json"), std::string::npos)
         << errors[0].Reason;
-    AssetDatabase::SetReader(nullptr);
 }
 
 TEST(AssetReader, HostileEntryNamesRefuseTheArchive) {
