@@ -14,6 +14,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPack.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/EngineTypeRegistration.h"
 #include "engine/platform/LocalAdService.h"
@@ -53,7 +54,9 @@ bool PrepareGame(const LaunchOptions& options, std::string& error) {
     LaunchOptions::Set(options);
     const auto root = Paths::FindAssetRoot(options.AssetsDir, GameInfo().SourceAssets, error);
     if (root.empty()) return false;
-    AssetDatabase::SetRoot(root);
+    auto reader = OpenAssetTree(root.string(), error);
+    if (!reader) return false;
+    AssetDatabase::SetReader(std::move(reader));
     RegisterEngineTypes();
     RegisterGameTypes();
     LoadErrors errors;

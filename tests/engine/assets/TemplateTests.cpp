@@ -316,12 +316,11 @@ TEST_F(TemplateTest, ResourcesAreConfinedToTheRoot) {
     outside.Write("secret.json", "{\"type\": \"Template\"}");
     std::filesystem::create_directories(assets.Path() / "Resources");
     std::filesystem::create_directory_symlink(outside.Path(), assets.Path() / "Resources" / "Link");
-    std::string error;
-    std::filesystem::path file;
-    EXPECT_FALSE(AssetDatabase::Resolve("Resources/Link/secret", ".json", file, error));
+    std::string error, text;
+    EXPECT_FALSE(AssetDatabase::ReadText("Resources/Link/secret", ".json", text, error));
     EXPECT_NE(error.find("leads out of the asset root"), std::string::npos);
     EXPECT_EQ(Resources::Load<Template>("Link/secret"), nullptr);
-    EXPECT_FALSE(AssetDatabase::Resolve("/etc/passwd", "", file, error));
+    EXPECT_FALSE(AssetDatabase::ReadText("/etc/passwd", "", text, error));
     EXPECT_FALSE(Resources::LoadText("../../etc/passwd").has_value());
 }
 
