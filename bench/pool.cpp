@@ -3,9 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <any>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -13,27 +10,7 @@
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/core/GOPoolManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The counting allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -55,14 +32,15 @@ void PoolCycle(benchmark::State& state, float lifeTime) {
     for (int i = 0; i < 20; ++i)
         GOPoolManager::ReleaseGO("Item_Disc", GOPoolManager::GetGO("Item_Disc", lifeTime));
 
-    const long long before = g_allocations.load();
+    const TestSupport::AllocationScope counting;
+    const auto before = counting.Count().New;
     for (auto _ : state) {
         Engine::GameObject* go = GOPoolManager::GetGO("Item_Disc", lifeTime);
         benchmark::DoNotOptimize(go);
         GOPoolManager::ReleaseGO("Item_Disc", go);
     }
     state.counters["allocs_per_cycle"] =
-        double(g_allocations.load() - before) / double(state.iterations());
+        double(counting.Count().New - before) / double(state.iterations());
     state.counters["idle"] = double(pool->IdleCount());
     GOPoolManager::Clear();
     GOPoolManager::SetParentTrans(nullptr);
@@ -88,11 +66,12 @@ void BM_EventSendFiveListeners(benchmark::State& state) {
     for (Listener& l : listeners)
         EventUtil::AddListener(EventUIEnum::UpdateTitleState, &l, &Listener::OnEvent);
     const std::any payload = 1.5f;
-    const long long before = g_allocations.load();
+    const TestSupport::AllocationScope counting;
+    const auto before = counting.Count().New;
     for (auto _ : state)
         EventUtil::SendMessage(EventUIEnum::UpdateTitleState, payload);
     state.counters["allocs_per_send"] =
-        double(g_allocations.load() - before) / double(state.iterations());
+        double(counting.Count().New - before) / double(state.iterations());
     for (Listener& l : listeners)
         EventUtil::RemoveListener(EventUIEnum::UpdateTitleState, &l, &Listener::OnEvent);
 }

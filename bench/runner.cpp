@@ -5,35 +5,11 @@
 // it for scale.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "src/player/FollowCtrl.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/GameHarness.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The counting allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -73,14 +49,15 @@ void BM_RunnerWork(benchmark::State& state) {
         g.Steer();
         g.Rewind();
         g.Game.RunFrames(1);
-        const long long before = g_allocations.load();
+        const TestSupport::AllocationScope counting;
+        const auto before = counting.Count().New;
         state.ResumeTiming();
         // This frame's share of the runner's hooks: five steps in six frames.
         g.Runner->Update();
         if (g.Frame % 6 != 0) g.Runner->FixedUpdate();
         g.Follow->LateUpdate();
         state.PauseTiming();
-        allocations += g_allocations.load() - before;
+        allocations += counting.Count().New - before;
         state.ResumeTiming();
     }
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
@@ -89,14 +66,15 @@ void BM_RunnerWork(benchmark::State& state) {
 void BM_GameFrameWhileRunning(benchmark::State& state) {
     Engine::Log::SetConsole(false);
     RunningGame g;
-    const long long before = g_allocations.load();
+    const TestSupport::AllocationScope counting;
+    const auto before = counting.Count().New;
     for (auto _ : state) {
         g.Steer();
         g.Rewind();
         g.Game.RunFrames(1);
     }
     state.counters["allocs_per_frame"] =
-        double(g_allocations.load() - before) / double(state.iterations());
+        double(counting.Count().New - before) / double(state.iterations());
 }
 
 }  // namespace
