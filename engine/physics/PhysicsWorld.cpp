@@ -92,6 +92,10 @@ std::uint64_t PhysicsWorld::GetStepCount() const {
     return _impl->StepCount;
 }
 
+std::size_t PhysicsWorld::GetCollisionObjectCount() const {
+    return static_cast<std::size_t>(_impl->World.getNumCollisionObjects());
+}
+
 std::vector<Collider*> PhysicsWorld::GetColliders() const {
     std::vector<Collider*> out;
     out.reserve(_impl->Colliders.size());

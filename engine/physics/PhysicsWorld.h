@@ -59,6 +59,9 @@ public:
     std::vector<Collider*> GetColliders() const;
     /// Fixed steps taken so far.
     std::uint64_t GetStepCount() const;
+    /// Collision objects in the simulation: one per rigid body and one per collider without
+    /// a body (for leak checks).
+    std::size_t GetCollisionObjectCount() const;
 
     struct Impl;
 

@@ -56,6 +56,13 @@ BaseGameObjectPool* GOPoolManager::FindPool(std::string_view poolName) {
     return it == dic.end() ? nullptr : it->second.get();
 }
 
+std::size_t GOPoolManager::IdleCount() {
+    std::size_t n = 0;
+    for (const auto& [name, pool] : PoolDic())
+        n += pool->IdleCount();
+    return n;
+}
+
 TemplateRef GOPoolManager::LoadPrefab(std::string_view prefabPath) {
     std::string path(ResManager::PrefabPath);
     path += prefabPath;

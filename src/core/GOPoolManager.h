@@ -43,6 +43,8 @@ public:
     static void ReleaseGO(std::string_view poolName, Engine::GameObject* go);
 
     static BaseGameObjectPool* FindPool(std::string_view poolName);
+    /// Idle objects waiting in all pools together.
+    static std::size_t IdleCount();
     /// Drops every pool and destroys the holders still alive (when the game scene goes away).
     static void Clear();
 

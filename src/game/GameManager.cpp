@@ -124,6 +124,10 @@ void GameManager::LoadLevelScene() {
     _loading = StartCoroutine(LoadingLevelScene(index));
 }
 
+bool GameManager::IsLoadingLevel() {
+    return _loading && GetScene().GetScheduler().IsRunning(_loading);
+}
+
 Routine GameManager::LoadingLevelScene(int levelId) {
     EventUtil::SendMessage(EventEnum::InitLevelScene);
     co_await NextFrame{};

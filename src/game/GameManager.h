@@ -58,6 +58,8 @@ public:
     /// once. A load still running is stopped and replaced, and so is a resurgence, so there is
     /// never more than one level.
     void LoadLevelScene();
+    /// True while a level load started by LoadLevelScene has not finished.
+    bool IsLoadingLevel();
     /// The template to load for saved level `level` out of `count` templates. The first pass
     /// plays them in order; later passes replay 1..count-1 and never the first level again.
     static int GetLevelTemplateIndex(int level, int count);

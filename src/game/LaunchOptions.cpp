@@ -21,6 +21,12 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--bot", o.Bot, "The autoplay's player: careful or careless")
         ->check(CLI::IsMember({"careful", "careless"}));
+    cli.add_option("--soak-report", o.SoakReport,
+                   "With --autoplay: every N attempts, once the next level has loaded, print the "
+                   "live objects, pooled objects, physics objects, tweens, routines and resident "
+                   "memory")
+        ->check(CLI::PositiveNumber)
+        ->needs("--autoplay");
     cli.add_option("--level-map", o.LevelMap,
                    "Draw level N of the level list from above, with the careful bot's path, into "
                    "the --screenshot file, and exit")

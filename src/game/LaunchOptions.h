@@ -26,6 +26,8 @@ struct LaunchOptions : Engine::AppOptions {
     bool TestVideo = false;    ///< --test-video: one video request once the first level is ready
     int Autoplay = 0;          ///< --autoplay N: a bot plays N level attempts headless, exit
     std::string Bot = "careful";  ///< --bot careful|careless: who plays the autoplay
+    int SoakReport =
+        0;             ///< --soak-report N: the autoplay prints its object counts every N attempts
     int LevelMap = 0;  ///< --level-map N: draw level N (1-based) from above to --screenshot
 
     /// Adds the game's flags to `cli`, each bound to its field of `options`.

@@ -1,16 +1,21 @@
 #include "src/tools/Autoplay.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenManager.h"
 #include "src/GameBoot.h"
+#include "src/core/GOPoolManager.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelController.h"
@@ -40,6 +45,32 @@ float SignedRoll(const Quaternion& q) {
 }
 
 }  // namespace
+
+SoakCounts SoakCounts::Read(Scene& scene, int attempts) {
+    SoakCounts c;
+    c.Attempts = attempts;
+    c.Objects = ObjectRegistry::LiveCount();
+    c.GameObjects = scene.GetObjectCount();
+    c.Pooled = GOPoolManager::IdleCount();
+    if (const PhysicsWorld* physics = scene.GetSystem<PhysicsWorld>())
+        c.Bodies = physics->GetCollisionObjectCount();
+    if (const TweenManager* tweens = scene.GetSystem<TweenManager>())
+        c.Tweens = tweens->ActiveCount();
+    c.Routines = scene.GetScheduler().RunningCount();
+    // statm: total and resident pages.
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    if (statm >> total >> resident)
+        c.RssKiB = resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 1024;
+    return c;
+}
+
+std::string SoakCounts::ToString() const {
+    return fmt::format(
+        "soak: after {} attempts: objects {} game objects {} pooled {} bodies {} tweens {} "
+        "routines {} rss {} KiB",
+        Attempts, Objects, GameObjects, Pooled, Bodies, Tweens, Routines, RssKiB);
+}
 
 std::string AutoplayAttempt::ToString() const {
     std::string result = Won ? "won" : "lost " + Reason;
@@ -126,7 +157,8 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     const int index = GameManager::GetLevelTemplateIndex(startLevel, int(cfg->LevelObjs.size()));
     const Template* tmpl = cfg->LevelObjs[index].get();
     out.Template = tmpl ? tmpl->GetPath() : "?";
-    if (!waitFor([&] { return gm->CurLevelCtrl && gm->PlayerCtrl; }, 30)) {
+    // Right after a level ends the old level still stands while the next one loads.
+    if (!waitFor([&] { return !gm->IsLoadingLevel() && gm->CurLevelCtrl && gm->PlayerCtrl; }, 30)) {
         out.Reason = "NoLevel";
         return out;
     }
@@ -211,6 +243,13 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     return out;
 }
 
+void Autoplay::WaitForLevel(double maxSeconds) {
+    GameManager* gm = GameManager::Instance();
+    const double end = Time::FrameTime() + maxSeconds;
+    while (gm && gm->IsLoadingLevel() && Time::FrameTime() < end)
+        _scene.RunFrames(1, kFrame);
+}
+
 int Autoplay::SpendGold() {
     DataManager* data = DataManager::Instance();
     PlayerDataEntity* record = DataManager::GetPlayerData();
@@ -260,9 +299,17 @@ int RunAutoplay(const LaunchOptions& options) {
             return 1;
         }
         Autoplay autoplay(scene, *bot, options.Seed ? *options.Seed : 0);
+        int attempts = 0;
         const AutoplaySummary summary =
-            autoplay.Play(options.Autoplay, [](const AutoplayAttempt& a) {
+            autoplay.Play(options.Autoplay, [&](const AutoplayAttempt& a) {
                 std::printf("%s\n", a.ToString().c_str());
+                ++attempts;
+                if (options.SoakReport > 0 && attempts % options.SoakReport == 0) {
+                    // Between levels the old one is still being taken down: the counts are
+                    // read once the next one stands.
+                    autoplay.WaitForLevel();
+                    std::printf("%s\n", SoakCounts::Read(scene, attempts).ToString().c_str());
+                }
                 std::fflush(stdout);
             });
         const double wall =

@@ -55,6 +55,27 @@ struct AutoplaySummary {
     std::string ToString() const;
 };
 
+/// What a long autoplay watches for leaks, read between levels.
+struct SoakCounts {
+    /// After this many attempts.
+    int Attempts = 0;
+    /// Engine objects alive (game objects, components, assets) and the scene's game objects.
+    std::size_t Objects = 0;
+    std::size_t GameObjects = 0;
+    /// Idle objects in the object pools.
+    std::size_t Pooled = 0;
+    /// Collision objects in the physics world.
+    std::size_t Bodies = 0;
+    std::size_t Tweens = 0;
+    std::size_t Routines = 0;
+    /// Resident memory in KiB (0 where the system does not tell).
+    std::size_t RssKiB = 0;
+
+    static SoakCounts Read(Engine::Scene& scene, int attempts);
+    /// "soak: after N attempts: objects ... rss K KiB", one line.
+    std::string ToString() const;
+};
+
 class Autoplay {
 public:
     /// Plays in `scene`, a game scene built as the game builds it.
@@ -68,6 +89,9 @@ public:
     /// `attempts` attempts, each reported to onAttempt as it ends.
     AutoplaySummary Play(int attempts,
                          const std::function<void(const AutoplayAttempt&)>& onAttempt);
+
+    /// Runs frames until the level being loaded is ready (at most `maxSeconds` of game time).
+    void WaitForLevel(double maxSeconds = 30);
 
     /// Spends the saved gold on the upgrades a player would buy (muscle for start discs,
     /// carry limit once the start discs come close to it); returns the gold spent.

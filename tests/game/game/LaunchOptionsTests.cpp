@@ -44,7 +44,8 @@ std::map<std::string, std::string> OptionFields(const LaunchOptions& o) {
             {"Debug", std::to_string(o.Debug)},
             {"Autoplay", std::to_string(o.Autoplay)},
             {"Bot", o.Bot},
-            {"LevelMap", std::to_string(o.LevelMap)}};
+            {"LevelMap", std::to_string(o.LevelMap)},
+            {"SoakReport", std::to_string(o.SoakReport)}};
 }
 }  // namespace
 
@@ -69,10 +70,15 @@ TEST(LaunchOptions, EngineAndGameFlagsParseTogether) {
     }
     // Values the autoplay and the map cannot use are usage errors, not a silent default.
     const std::vector<std::vector<std::string>> badValues = {
-        {"--autoplay", "0"}, {"--autoplay", "-2"}, {"--bot", "sloppy"}, {"--level-map", "0"}};
+        {"--autoplay", "0"},
+        {"--autoplay", "-2"},
+        {"--bot", "sloppy"},
+        {"--level-map", "0"},
+        {"--autoplay", "5", "--soak-report", "0"},
+        {"--soak-report", "10"}};
     for (const auto& args : badValues) {
         LaunchOptions bad;
-        EXPECT_EQ(Parse(args, bad), 2) << args[0] << " " << args[1];
+        EXPECT_EQ(Parse(args, bad), 2) << args[0] << " " << args.back();
     }
 }
 
@@ -108,6 +114,7 @@ TEST(LaunchOptions, EveryFlagSetsItsOptionAndNothingElse) {
         {{"--autoplay", "20"}, {{"Autoplay", "20"}}},
         {{"--bot", "careless"}, {{"Bot", "careless"}}},
         {{"--level-map", "4"}, {{"LevelMap", "4"}}},
+        {{"--soak-report", "50", "--autoplay", "500"}, {{"SoakReport", "50"}, {"Autoplay", "500"}}},
     };
     const auto defaults = OptionFields(LaunchOptions{});
     std::string help;
