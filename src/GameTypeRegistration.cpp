@@ -17,6 +17,7 @@
 #include "src/player/PlayerController.h"
 #include "src/player/ThrowUpAnimMachine.h"
 #include "src/track/BrickItem.h"
+#include "src/track/MagnetFloorItem.h"
 #include "src/track/SliderItem.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsManager.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes() {
     Engine::StateMachineBehaviourRegistry::Register<ThrowUpAnimMachine>("ThrowUpAnimMachine");
     // track
     registry.RegisterComponent<BrickItem>("BrickItem");
+    registry.RegisterComponent<MagnetFloorItem>("MagnetFloorItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");

@@ -23,13 +23,14 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderSystem.h"
 #include "src/GameBoot.h"
-#include "src/game/LaunchOptions.h"
 #include "src/core/EventUtil.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
 #include "src/player/BarbellController.h"
 #include "src/player/DiscItem.h"
 #include "src/player/PlayerController.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -141,6 +142,8 @@ protected:
         return cam->WorldToScreenPoint(Runner().GetTransform().GetPosition()).x;
     }
 
+    TestSupport::ProjectSettingsGuard settings;  // the game loads its own
+    TestSupport::AssetRootGuard assetRoot;
     TestSupport::TempDir dataDir;
     std::unique_ptr<AppBackend> backend;
     std::unique_ptr<Scene> scene;

@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AndroidBridge.h"
 #include "src/core/EventUtil.h"
+#include "src/player/BarbellController.h"
+#include "src/player/DiscItem.h"
 #include "tests/game/game/SmallScene.h"
 
 using namespace Brawnlane;
@@ -102,6 +104,12 @@ TEST_F(GameManagerTest, FinishStepsRaiseTheMultiplierAndShedBodyOncePerNewStep) 
 
     LevelController& level = AddLevel();
     PlayerController& runner = AddRunner();
+    // A full bar: the steps wear the body down without ending the level.
+    auto& bar =
+        scene->CreateGameObject("Bar", &runner.GetTransform()).AddComponent<BarbellController>();
+    runner.BarbellCtrl = &bar;
+    for (int i = 0; i < 24; ++i)
+        bar.AddDisc(&scene->CreateGameObject("Disc").AddComponent<DiscItem>(), false);
     game->AddLevelDashGold(true, 1, 0);
     game->AddLevelDashGold(false, 2, 3);
     game->AddLevelDashGold(false, 2, 3);
