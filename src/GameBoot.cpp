@@ -11,15 +11,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/EngineTypeRegistration.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
+#include "src/services/ConstApp.h"
 
 namespace Brawnlane {
 
@@ -54,7 +58,28 @@ bool PrepareGame(const LaunchOptions& options, std::string& error) {
         error = "project settings: " + (errors.empty() ? "cannot load" : errors.front().ToString());
         return false;
     }
+    return ConstApp::Load(error);
+}
+
+bool InstallServices(const LaunchOptions& options, std::string& error) {
+    LocalAdSettings ads = ConstApp::LocalAds;
+    if (!options.AdMode.empty() && !LocalAdSettings::ParseMode(options.AdMode, ads.Mode)) {
+        error = "--ad-mode: unknown mode \"" + options.AdMode + "\"";
+        return false;
+    }
+    if (options.AdLoadDelay >= 0) ads.LoadDelayMin = ads.LoadDelayMax = options.AdLoadDelay;
+    // Nobody presses the close button of a headless run.
+    ads.AutoClose = options.Headless;
+    ads.Seed = options.Seed ? *options.Seed : std::random_device{}();
+    AdService::Set(std::make_unique<LocalAdService>(ads));
+    AnalyticsService::Set(std::make_unique<JsonlAnalyticsService>(
+        Paths::StateDir(GameInfo().Folder) / "analytics.jsonl"));
     return true;
+}
+
+void RemoveServices() {
+    AdService::Set(nullptr);
+    AnalyticsService::Set(nullptr);
 }
 
 PreferenceStore::Options& SaveStoreOptions() {
@@ -158,8 +183,18 @@ int RunGame(int argc, char** argv) {
         Log::Error("{}", error);
         return 1;
     }
-    App app(options, GameInfo());
-    return app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+    if (!InstallServices(options, error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    int rc = 0;
+    {
+        App app(options, GameInfo());
+        rc = app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+    }
+    // The ad service's thread is joined here, after the scene and before static destruction.
+    RemoveServices();
+    return rc;
 }
 
 }  // namespace Brawnlane

@@ -25,8 +25,15 @@ Engine::AppInfo GameInfo();
 /// go on, else the exit code (0 after --help, 2 after a usage error).
 int ParseGameCommandLine(int argc, char** argv, LaunchOptions& options);
 /// Everything before the first frame that does not need a scene: random seed, language, launch
-/// options (--debug), asset root, type registration and project settings. False with a reason.
+/// options (--debug, --test-video), asset root, type registration, project settings and the
+/// service settings (ConstApp). False with a reason.
 bool PrepareGame(const LaunchOptions& options, std::string& error);
+/// Installs the ad service (the local stand-in, configured by ConstApp.LocalAds, --ad-mode,
+/// --ad-load-delay and --seed) and the analytics service (JSON lines in the state folder).
+/// False with a reason.
+bool InstallServices(const LaunchOptions& options, std::string& error);
+/// Removes both services (joining the ad service's thread).
+void RemoveServices();
 /// How the save store is opened (the wait for a lock held by another process).
 Engine::PreferenceStore::Options& SaveStoreOptions();
 /// Opens the save store (--data-dir or $XDG_DATA_HOME/brawnlane). A store file that holds

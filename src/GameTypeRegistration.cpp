@@ -2,6 +2,7 @@
 
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/ui/UiMethods.h"
 #include "src/core/GameObjectPoolInfo.h"
 #include "src/core/ResManager.h"
 #include "src/data/DataManager.h"
@@ -16,6 +17,13 @@
 #include "src/player/FollowCtrl.h"
 #include "src/player/PlayerController.h"
 #include "src/player/ThrowUpAnimMachine.h"
+#include "src/services/AboutCo.h"
+#include "src/services/AdNetworkManager.h"
+#include "src/services/AdsManager.h"
+#include "src/services/AnalyticsScenes.h"
+#include "src/services/Main.h"
+#include "src/services/TouchCo.h"
+#include "src/services/VideoButton.h"
 #include "src/track/BrickItem.h"
 #include "src/track/MagnetFloorItem.h"
 #include "src/track/SliderItem.h"
@@ -61,6 +69,15 @@ void RegisterGameTypes() {
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");
+    // services
+    registry.RegisterComponent<AdsManager>("AdsManager");
+    registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
+    registry.RegisterComponent<AnalyticsScenes>("AnalyticsScenes");
+    registry.RegisterComponent<VideoButton>("VideoButton");
+    registry.RegisterComponent<Main>("Main");
+    registry.RegisterComponent<TouchCo>("TouchCo");
+    registry.RegisterComponent<AboutCo>("AboutCo");
+    Engine::UiMethods::Register("showVideo", &Main::showVideo);
 }
 
 }  // namespace Brawnlane

@@ -39,6 +39,9 @@ public:
     /// Seconds into the clip the voice has played; 0 when it is not playing.
     virtual float GetPosition(VoiceHandle voice) const = 0;
     virtual void StopAll() = 0;
+    /// Holds every voice where it is (the time scale stopped the game) or lets them go on.
+    /// The silent backend follows game time, which already stands still then.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace Engine

@@ -254,6 +254,15 @@ float MixerAudioBackend::GetPosition(VoiceHandle v) const {
     return float(length > 0 ? std::fmod(seconds, length) : seconds);
 }
 
+void MixerAudioBackend::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void MixerAudioBackend::StopAll() {
     Mix_HaltChannel(-1);
     for (auto& s : _channels)

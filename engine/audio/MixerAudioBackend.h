@@ -32,6 +32,7 @@ public:
     void SetVolume(VoiceHandle voice, float volume) override;
     float GetPosition(VoiceHandle voice) const override;
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
     /// The largest absolute sample (0..1) mixed to the device since the last reset.
     float GetMixedPeak() const;
@@ -66,6 +67,7 @@ private:
     int _deviceChannels = 2;
     bool _sixteenBit = true;
     std::unique_ptr<MixTap> _tap;
+    bool _paused = false;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -10,6 +11,9 @@ struct TimeState {
     double FixedNow = 0;  // game time of the current fixed step
     double Delta = 0;     // kept in double so summed game time stays exact
     float Unscaled = 0;
+    double UnscaledCapped = 0;
+    double UnscaledNow = 0;
+    float Scale = 1;
     std::uint64_t Frame = 0;
     bool InFixed = false;
 };
@@ -45,6 +49,21 @@ double Time::FrameDelta() {
     return S().Delta;
 }
 
+float Time::GetTimeScale() {
+    return S().Scale;
+}
+bool Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) return false;
+    S().Scale = scale;
+    return true;
+}
+double Time::UnscaledTimeSinceStart() {
+    return S().UnscaledNow;
+}
+float Time::UnscaledCappedDeltaTime() {
+    return static_cast<float>(S().UnscaledCapped);
+}
+
 void Time::Reset() {
     S() = TimeState{};
 }
@@ -52,7 +71,10 @@ void Time::Reset() {
 void Time::BeginFrame(double realDelta) {
     auto& s = S();
     s.Unscaled = static_cast<float>(std::max(0.0, realDelta));
-    s.Delta = std::min(std::max(0.0, realDelta), static_cast<double>(kMaxDeltaTime));
+    s.UnscaledCapped = std::min(std::max(0.0, realDelta), static_cast<double>(kMaxDeltaTime));
+    s.UnscaledNow += s.UnscaledCapped;
+    // A scale of exactly 1 keeps game time bit-identical to real time.
+    s.Delta = s.Scale == 1 ? s.UnscaledCapped : s.UnscaledCapped * s.Scale;
     s.Now += s.Delta;
     ++s.Frame;
 }

@@ -1,9 +1,12 @@
 #include "engine/platform/App.h"
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
 
 namespace Engine {
 
@@ -49,6 +52,7 @@ int App::Run(const SceneSetup& setup) {
     }
     _scene = std::make_unique<Scene>();
     _scene->GetOrAddSystem<InputSystem>();
+    _scene->GetOrAddSystem<AdClockSystem>();
     _backend->OnSceneCreated(*_scene);
     if (!setup(*_scene, error)) {
         Log::Error("cannot start {}: {}", _info.Name.empty() ? "the program" : _info.Name, error);
@@ -58,6 +62,7 @@ int App::Run(const SceneSetup& setup) {
     for (_frame = 0; _options.Frames < 0 || _frame < static_cast<std::uint64_t>(_options.Frames);) {
         if (!_backend->BeginFrame()) break;
         _scene->Tick(_backend->FrameDelta());
+        AudioDevice::Get().SetPaused(Time::GetTimeScale() == 0);
         ++_frame;
         const bool last = _quit || (_options.Frames >= 0 &&
                                     _frame >= static_cast<std::uint64_t>(_options.Frames));

@@ -73,6 +73,11 @@ Tween& Tween::SetAutoKill(bool autoKill) {
     return *this;
 }
 
+Tween& Tween::SetUnscaled(bool unscaled) {
+    if (TweenCore* c = Core()) c->Unscaled = unscaled;
+    return *this;
+}
+
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (TweenCore* c = Core()) c->OnComplete = std::move(callback);
     return *this;

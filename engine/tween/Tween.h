@@ -33,6 +33,8 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// On (the default): killed when complete. Off: kept, so it can be restarted.
     Tween& SetAutoKill(bool autoKill);
+    /// On: advances on real time, so it plays on while the time scale stops the game.
+    Tween& SetUnscaled(bool unscaled);
     /// Called once each time the tween completes.
     Tween& OnComplete(std::function<void()> callback);
     /// Starts from `value` (applied at once) instead of the value found when it starts.

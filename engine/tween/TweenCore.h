@@ -29,6 +29,8 @@ public:
     int Loops = 1;  ///< -1: endless
     LoopType Loop = LoopType::Restart;
     bool AutoKill = true;
+    /// Advances on real time, unaffected by the time scale.
+    bool Unscaled = false;
     std::function<void()> OnComplete;
     /// The object the tween animates; the tween dies with it. Empty: no target.
     ObjectHandle Target;

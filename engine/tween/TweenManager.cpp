@@ -98,12 +98,13 @@ bool TweenManager::IsTweening(const Object& target) const {
 void TweenManager::OnTweenPhase() {
     const std::uint64_t frame = Time::FrameCount();
     const double dt = Time::DeltaTime();
+    const double unscaledDt = Time::UnscaledCappedDeltaTime();
     ++_walking;
     // Tweens added by callbacks during this walk wait for the next frame.
     for (std::size_t i = 0, n = _tweens.size(); i < n; ++i) {
         TweenCore& t = *_tweens[i];
         if (t.CreatedFrame == frame) continue;
-        t.Advance(dt);
+        t.Advance(t.Unscaled ? unscaledDt : dt);
     }
     --_walking;
     Sweep();

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/LocalAdService.h"
+
 namespace Brawnlane {
 
 LaunchOptions LaunchOptions::_current;
@@ -14,6 +16,20 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
     cli.add_option("--export-sounds", o.ExportSounds,
                    "Write each of the game's sounds as a WAV file into DIR, list them and exit");
     cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
+    cli.add_option("--ad-mode", o.AdMode,
+                   "Local ad service: ok, no-fill, load-error, not-ready, play-fail or "
+                   "close-early (default: from Config/ServiceSettings)")
+        ->check([](const std::string& s) -> std::string {
+            Engine::LocalAdMode mode;
+            return Engine::LocalAdSettings::ParseMode(s, mode)
+                       ? std::string()
+                       : "expected ok, no-fill, load-error, not-ready, play-fail or close-early";
+        });
+    cli.add_option("--ad-load-delay", o.AdLoadDelay,
+                   "Seconds every ad load takes (default: 0.5 to 1.5, from the settings)")
+        ->check(CLI::Range(0.0, 60.0));
+    cli.add_flag("--test-video", o.TestVideo,
+                 "Request one rewarded video once the first level is ready");
 }
 
 }  // namespace Brawnlane

@@ -21,6 +21,9 @@ struct LaunchOptions : Engine::AppOptions {
     bool CheckAssets = false;  ///< --check-assets: load every asset, print errors, exit
     std::string ExportSounds;  ///< --export-sounds DIR: write the game's sounds as WAV, exit
     bool Debug = false;        ///< --debug: the game manager's debug mode, whatever the scene says
+    std::string AdMode;        ///< --ad-mode MODE: how the local ad service answers
+    double AdLoadDelay = -1;   ///< --ad-load-delay S: seconds every ad load takes (-1: settings)
+    bool TestVideo = false;    ///< --test-video: one video request once the first level is ready
 
     /// Adds the game's flags to `cli`, each bound to its field of `options`.
     static void AddFlags(CLI::App& cli, LaunchOptions& options);
@@ -30,6 +33,8 @@ struct LaunchOptions : Engine::AppOptions {
     static void Set(const LaunchOptions& options) { _current = options; }
     /// True when the game was started with --debug.
     static bool IsDebug() { return _current.Debug; }
+    /// True when the game was started with --test-video.
+    static bool IsTestVideo() { return _current.TestVideo; }
 
 private:
     static LaunchOptions _current;

@@ -1,44 +1,37 @@
-// AnalyticsManager: the game's analytics reports. For now the level reports go to a recording
-// sink (and the log) that tests and the debug tools read; the analytics service behind it comes
-// with the services work.
+// AnalyticsManager: the game's vocabulary for analytics: level events (start, completion,
+// failure) and rewarded-video events, each tagged with the player's level bucket ("21-22关").
+// Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include "engine/core/EnumNames.h"
 
 namespace Brawnlane {
 
 class AnalyticsManager {
 public:
-    /// What happened to a level.
-    enum class EnumAnalyticsLevelState : std::int32_t {
-        Start = 0,
-        COMPLET = 1,
-        FAILED = 2,
-    };
+    /// The value names are sent as text, spelled so.
+    enum class EnumAnalyticsLevelState { Start = 0, COMPLET = 1, FAILED = 2 };
 
-    /// One level report as it was made.
-    struct LevelEvent {
-        EnumAnalyticsLevelState State;
-        std::string LevelName;
-        std::string Remark;
-    };
-
-    /// Reports a level event ("<level number>_<level id>", with a free remark).
+    /// A level event; `levelName` is "<record Level + 1>_<LevelId>" for played levels. Mission
+    /// events stop once the record's Level reaches 50; "LevelInfo" events always go.
     static void StatLevelEvent(EnumAnalyticsLevelState state, std::string levelName,
                                std::string remark);
+    /// A rewarded-video event ("复活start", "复活success", …).
+    static void VideoEvent(std::string remark);
 
-    /// The level reports made so far, oldest first.
-    static const std::vector<LevelEvent>& GetLevelEvents();
-    static void ClearLevelEvents();
+    /// The level bucket label of level number `level` (record Level + 1): "7关", "21-22关",
+    /// "701-770关".
+    static std::string GetLevelStr(int level);
+    /// The name of a state as sent.
+    static const char* StateName(EnumAnalyticsLevelState state);
+
+    /// Record levels from this one on send no mission events.
+    static constexpr int kMissionLevelLimit = 50;
+
+private:
+    static void LevelEvent(EnumAnalyticsLevelState state, const std::string& remark);
+    /// The saved record's Level (0 without a record).
+    static int RecordLevel();
 };
 
 }  // namespace Brawnlane
-
-ENGINE_ENUM_NAMES(Brawnlane::AnalyticsManager::EnumAnalyticsLevelState,
-                  {Brawnlane::AnalyticsManager::EnumAnalyticsLevelState::Start, "Start"},
-                  {Brawnlane::AnalyticsManager::EnumAnalyticsLevelState::COMPLET, "COMPLET"},
-                  {Brawnlane::AnalyticsManager::EnumAnalyticsLevelState::FAILED, "FAILED"});

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "src/player/PlayerController.h"
 #include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
 
 using namespace Brawnlane;
 using namespace Engine;
@@ -71,14 +73,15 @@ protected:
     static constexpr int kHeight = 960;
 
     void SetUp() override {
-        LaunchOptions options;
+        LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
+        options.Headless = false;
         options.Debug = true;
         options.Seed = 7;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        options.DataDir = dataDir.Path().string();
+        boot.emplace(options);
+        boot->OpenStore(dataDir.Path());
         std::string error;
-        ASSERT_TRUE(PrepareGame(options, error) && OpenSaveStore(options, error)) << error;
         backend = CreateWindowBackend(error);
         ASSERT_TRUE(backend) << error;
         ASSERT_TRUE(backend->Init({}, options, error)) << error;
@@ -145,6 +148,7 @@ protected:
     TestSupport::ProjectSettingsGuard settings;  // the game loads its own
     TestSupport::AssetRootGuard assetRoot;
     TestSupport::TempDir dataDir;
+    std::optional<TestSupport::TestBoot> boot;  // restores what start-up changes for the process
     std::unique_ptr<AppBackend> backend;
     std::unique_ptr<Scene> scene;
     RenderSystem* renderer = nullptr;

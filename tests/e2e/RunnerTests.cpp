@@ -42,15 +42,37 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
+struct LevelEvent {
+    LevelState State;
+    std::string LevelName;
+    std::string Remark;
+};
+
+/// The level reports `game` sent to analytics so far (the mission calls), oldest first.
+std::vector<LevelEvent> LevelEventsOf(GameHarness& game) {
+    std::vector<LevelEvent> events;
+    for (const auto& call : game.Analytics().GetCalls()) {
+        if (call.Name == "MissionBegin")
+            events.push_back({LevelState::Start, call.Text("missionId"), ""});
+        else if (call.Name == "MissionCompleted")
+            events.push_back({LevelState::COMPLET, call.Text("missionId"), ""});
+        else if (call.Name == "MissionFailed")
+            events.push_back({LevelState::FAILED, call.Text("missionId"), call.Text("cause")});
+    }
+    return events;
+}
+
 class RunnerTest : public ::testing::Test {
 protected:
     RunnerTest() : game({}, GameHarness::DebugOptions()) {}
     void SetUp() override {
-        AnalyticsManager::ClearLevelEvents();
+        game.Analytics().Clear();
         Input::SetScreenSize({1080, 1920});  // screen pixels are reference pixels
         game.RunUntilLevelReady();
     }
     void TearDown() override { Input::Reset(); }
+
+    std::vector<LevelEvent> LevelEvents() { return LevelEventsOf(game); }
 
     PlayerController& Runner() { return *game.Game().PlayerCtrl; }
     Engine::Transform& Body() { return Runner().GetTransform(); }
@@ -120,10 +142,10 @@ TEST_F(RunnerTest, StandsIdleUntilTheStartGestureThenRunsAndReportsTheLevel) {
     game.RunFrames(1);
     EXPECT_EQ(game.Events().Count(EventEnum::GameStart), 1u);
     EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal);
-    ASSERT_EQ(AnalyticsManager::GetLevelEvents().size(), 1u);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents()[0].State, LevelState::Start);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents()[0].LevelName, "1_1");
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents()[0].Remark, "");
+    ASSERT_EQ(LevelEvents().size(), 1u);
+    EXPECT_EQ(LevelEvents()[0].State, LevelState::Start);
+    EXPECT_EQ(LevelEvents()[0].LevelName, "1_1");
+    EXPECT_EQ(LevelEvents()[0].Remark, "");
 
     game.RunSeconds(0.3);
     EXPECT_EQ(Anim().GetCurrentStateName(), "Run");
@@ -138,7 +160,7 @@ TEST_F(RunnerTest, ARunnerWithoutALevelStartsWithoutTheReport) {
     Engine::Log::Capture log;
     Start();
     EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal);
-    EXPECT_TRUE(AnalyticsManager::GetLevelEvents().empty());
+    EXPECT_TRUE(LevelEvents().empty());
     EXPECT_TRUE(log.Contains("no start report", Engine::LogLevel::Warning));
 }
 
@@ -294,8 +316,8 @@ TEST_F(RunnerTest, TiltedBeyondThirtyDegreesEitherWayTheRunnerFallsOffThePlank) 
         Place({0, 0, Position().z}, roll);
         game.RunFrames(2);
         EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Die);
-        EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().State, LevelState::FAILED);
-        EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().Remark, "1");
+        EXPECT_EQ(LevelEvents().back().State, LevelState::FAILED);
+        EXPECT_EQ(LevelEvents().back().Remark, "1");
         const auto frozen = Runner().GetComponent<Engine::Rigidbody>()->GetConstraints();
         EXPECT_FALSE(Engine::HasFlags(frozen, Engine::RigidbodyConstraints::FreezeRotationZ))
             << "the fall frees the roll";
@@ -339,9 +361,9 @@ TEST_F(RunnerTest, StatesAreRefusedOutsideTheRunAndAfterDeathAndAreNotReentered)
     for (PlayerState s : {PlayerState::Idle, PlayerState::Normal, PlayerState::Dash})
         Runner().UpdatePlayerState(s);
     EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Die);
-    ASSERT_EQ(AnalyticsManager::GetLevelEvents().size(), 2u);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents()[1].State, LevelState::FAILED);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents()[1].Remark, "3");
+    ASSERT_EQ(LevelEvents().size(), 2u);
+    EXPECT_EQ(LevelEvents()[1].State, LevelState::FAILED);
+    EXPECT_EQ(LevelEvents()[1].Remark, "3");
     game.RunSeconds(1.05);
     EXPECT_EQ(game.Events().Count(EventEnum::GameFail), 1u);
 }
@@ -385,8 +407,8 @@ TEST_F(RunnerTest, TheFinishWalkEndsWithinReachThenTheLevelCompletes) {
     EXPECT_NEAR(ForwardSpeed(0.3), 0, 1e-3);
     ASSERT_TRUE(
         game.RunUntil([&] { return game.Events().Count(EventEnum::GameEndPoint) > 0; }, 1.2));
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().State, LevelState::COMPLET);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().LevelName, "1_1");
+    EXPECT_EQ(LevelEvents().back().State, LevelState::COMPLET);
+    EXPECT_EQ(LevelEvents().back().LevelName, "1_1");
 }
 
 // [SECTION] Ground
@@ -399,8 +421,7 @@ TEST_F(RunnerTest, OffTheTrackTheRunnerFallsAndDiesThreeSecondsAfterTheLastGroun
     EXPECT_FALSE(Runner().IsGround());
     EXPECT_EQ(Runner().GetPlayerAnimState(), PlayerAnimState::NoGround);
     EXPECT_NEAR(SecondsUntilDead(5) + 0.3, 3, 2 * kFrame);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().Remark,
-              std::to_string(int(EnumFailureReasons::NoGround)));
+    EXPECT_EQ(LevelEvents().back().Remark, std::to_string(int(EnumFailureReasons::NoGround)));
 }
 
 TEST_F(RunnerTest, ASliderRailUnderTheRunnerHoldsTheFallCount) {
@@ -606,7 +627,7 @@ TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {
         fresh.RunSeconds(0.6);
         EXPECT_EQ(runner.GetPlayerState() == PlayerState::Die, c.dies);
         if (c.dies) {
-            EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().Remark,
+            EXPECT_EQ(LevelEventsOf(fresh).back().Remark,
                       std::to_string(int(EnumFailureReasons::KnockWall)));
         }
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiDrawList.h"
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        Engine::MainThreadDispatcher::Clear();  // the ad service's answers to the gone scene
         FaultVfs::Install();
         SaveStoreOptions() = _oldOptions;
         DataManager::SetReadRetry(_oldRetry);

@@ -1,9 +1,12 @@
 // Boots the real game headless for end-to-end tests (through TestBoot: the source tree's assets,
 // every type registered, the project settings), with a fresh save store in a temporary folder,
 // the game scene and the input system. Frames advance a fixed 1/60 s, as in `--headless`. An
-// EventLog in the scene records every game event with the game time it was sent at.
+// EventLog in the scene records every game event with the game time it was sent at. The ad
+// service is the local stand-in (mode and delays from the options), analytics go to a recording
+// service.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,10 +14,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/LocalAdService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
@@ -76,19 +83,40 @@ private:
     }
 };
 
+/// Calls a test may need around the start of the game.
+struct HarnessHooks {
+    /// After the services are installed, before the game scene is built.
+    std::function<void()> BeforeScene;
+    /// On each new scene, before the game scene is built into it (a window backend attaches
+    /// its renderer here).
+    std::function<void(Engine::Scene&)> OnSceneCreated;
+};
+
 class GameHarness {
 public:
     /// `stored` records are written to the fresh store before the game starts (key -> text).
     explicit GameHarness(const std::vector<std::pair<std::string, std::string>>& stored = {},
-                         Brawnlane::LaunchOptions options = DefaultOptions())
-        : _boot(std::move(options)) {
+                         Brawnlane::LaunchOptions options = DefaultOptions(),
+                         HarnessHooks hooks = {})
+        : _hooks(std::move(hooks)), _boot(std::move(options)) {
         _boot.OpenStore(_dataDir.Path());
+        std::string error;
+        if (!Brawnlane::InstallServices(_boot.Options(), error))
+            throw std::runtime_error("game services failed: " + error);
+        auto analytics = std::make_unique<Engine::RecordingAnalyticsService>();
+        _analytics = analytics.get();
+        Engine::AnalyticsService::Set(std::move(analytics));
+        if (_hooks.BeforeScene) _hooks.BeforeScene();
         for (const auto& [key, text] : stored)
             Engine::PlayerPrefs::SetString(key, text);
         Engine::Input::Reset();
         Start();
     }
-    ~GameHarness() { _scene.reset(); }
+    ~GameHarness() {
+        _scene.reset();
+        Brawnlane::RemoveServices();
+        Engine::MainThreadDispatcher::Clear();
+    }
 
     static Brawnlane::LaunchOptions DefaultOptions() { return TestBoot::DefaultOptions(); }
     /// The default options with --debug.
@@ -126,6 +154,10 @@ public:
     Brawnlane::DataManager& Data() { return *Brawnlane::DataManager::Instance(); }
     Brawnlane::PlayerDataEntity& Record() { return *Brawnlane::DataManager::GetPlayerData(); }
     EventLog& Events() { return *_events.Get(); }
+    Engine::RecordingAnalyticsService& Analytics() { return *_analytics; }
+    Engine::LocalAdService& Ads() {
+        return static_cast<Engine::LocalAdService&>(Engine::AdService::Get());
+    }
 
     /// Ends the scene and starts the game again on the same save store (a restart).
     void Restart() {
@@ -135,14 +167,16 @@ public:
 
 private:
     void Start() {
-        _scene = TestBoot::BuildScene();
+        _scene = TestBoot::BuildScene(_hooks.OnSceneCreated);
         _events = &_scene->CreateGameObject("TestEventLog").AddComponent<EventLog>();
     }
 
+    HarnessHooks _hooks;
     TempDir _dataDir;  // outlives the boot, which lets go of the store in it
     TestBoot _boot;
     std::unique_ptr<Engine::Scene> _scene;
     Engine::Ref<EventLog> _events;
+    Engine::RecordingAnalyticsService* _analytics = nullptr;
 };
 
 }  // namespace TestSupport

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/game/LaunchOptions.h"
@@ -39,6 +42,7 @@ public:
             throw std::runtime_error("game boot failed: " + error);
     }
     ~TestBoot() {
+        Engine::MainThreadDispatcher::Clear();  // answers of the ad service to the boot's scenes
         UseMemoryStore();
         Brawnlane::LaunchOptions::Set({});
         Engine::Random::InitState(12345);  // the seed every test program starts with
@@ -63,10 +67,15 @@ public:
         Engine::PlayerPrefs::SetStore(std::move(store));
     }
 
-    /// A scene with the input system and the game scene template in it, as the game builds it.
-    static std::unique_ptr<Engine::Scene> BuildScene() {
+    /// A scene with the input system, the ad service's clock and the game scene template in it,
+    /// as the game builds it. `onCreated` runs on the empty scene first (a window backend
+    /// attaches its renderer there).
+    static std::unique_ptr<Engine::Scene> BuildScene(
+        const std::function<void(Engine::Scene&)>& onCreated = {}) {
         auto scene = std::make_unique<Engine::Scene>();
         scene->GetOrAddSystem<Engine::InputSystem>();
+        scene->GetOrAddSystem<Engine::AdClockSystem>();
+        if (onCreated) onCreated(*scene);
         std::string error;
         if (!Brawnlane::BuildGameScene(*scene, error))
             throw std::runtime_error("game scene failed: " + error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/ProjectSettings.h"
 #include "src/GameBoot.h"
 #include "src/feedback/SoundExport.h"
@@ -27,6 +28,7 @@ protected:
         ASSERT_TRUE(PrepareGame(options, error)) << error;
     }
     void TearDown() override {
+        Engine::MainThreadDispatcher::Clear();  // the exported scene's ad service answers
         Engine::AssetDatabase::ClearCache();
         Engine::ProjectSettings::Get().Reset();
     }

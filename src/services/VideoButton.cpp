@@ -1,0 +1,65 @@
+#include "src/services/VideoButton.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "src/services/AdsManager.h"
+#include "src/services/AnalyticsManager.h"
+
+namespace Brawnlane {
+
+using namespace Engine;
+
+void VideoButton::Reflect(TypeBuilder<VideoButton>& t) {
+    t.Field("VideoEventName", &VideoButton::VideoEventName)
+        .Field("Spinner", &VideoButton::Spinner)
+        .Field("Badge", &VideoButton::Badge);
+}
+
+void VideoButton::Awake() {
+    _button = GetComponent<Button>();
+    if (Button* b = _button.Get()) b->OnClick.AddListener([this] { Click(); });
+    Refresh();
+}
+
+bool VideoButton::IsWaiting() const {
+    const AdsManager* ads = AdsManager::Instance();
+    return ads && ads->IsVideoPending() && vidoeScenes::GetRequester() == &GetGameObject();
+}
+
+void VideoButton::Click() {
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads || !ads->CanShowVideo()) return;
+    if (!VideoEventName.empty()) AnalyticsManager::VideoEvent(VideoEventName + "start");
+    const Ref<VideoButton> self(this);
+    const std::string name = VideoEventName;
+    ads->ShowVideo(
+        [self, name] {
+            if (!name.empty()) AnalyticsManager::VideoEvent(name + "success");
+            VideoButton* button = self.Get();
+            if (button && button->OnRewarded) {
+                // A copy: the reward may close the panel and destroy this button.
+                auto reward = button->OnRewarded;
+                reward();
+            }
+        },
+        &GetGameObject());
+    Refresh();
+}
+
+void VideoButton::Update() {
+    Refresh();
+    if (GameObject* s = Spinner.Get(); s && s->IsActiveSelf())
+        s->GetTransform().Rotate({0, 0, -300 * Time::UnscaledCappedDeltaTime()});
+}
+
+void VideoButton::Refresh() {
+    const AdsManager* ads = AdsManager::Instance();
+    const bool waiting = IsWaiting();
+    if (Button* b = _button.Get()) b->SetInteractable(ads && ads->CanShowVideo());
+    if (GameObject* s = Spinner.Get(); s && s->IsActiveSelf() != waiting) s->SetActive(waiting);
+    if (GameObject* badge = Badge.Get(); badge && badge->IsActiveSelf() == waiting)
+        badge->SetActive(!waiting);
+}
+
+}  // namespace Brawnlane
