@@ -41,11 +41,30 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+struct LevelEvent {
+    LevelState State;
+    std::string Remark;
+};
+
+/// The level reports `game` sent to analytics so far, oldest first.
+std::vector<LevelEvent> LevelEventsOf(GameHarness& game) {
+    std::vector<LevelEvent> events;
+    for (const auto& call : game.Analytics().GetCalls()) {
+        if (call.Name == "MissionBegin")
+            events.push_back({LevelState::Start, ""});
+        else if (call.Name == "MissionCompleted")
+            events.push_back({LevelState::COMPLET, ""});
+        else if (call.Name == "MissionFailed")
+            events.push_back({LevelState::FAILED, call.Text("cause")});
+    }
+    return events;
+}
+
 class BarbellTest : public ::testing::Test {
 protected:
     BarbellTest() : game({}, GameHarness::DebugOptions()) {}
     void SetUp() override {
-        AnalyticsManager::ClearLevelEvents();
+        game.Analytics().Clear();
         SpawnerPanel::ClearDiscTexts();
         auto bridge = std::make_unique<Engine::DesktopAndroidBridge>();
         vibrations = bridge.get();
@@ -393,7 +412,8 @@ TEST_F(BarbellTest, TheFinishDashWearsTheBodyDownThenDancesWithOneEnd) {
     EXPECT_FLOAT_EQ(Runner().GetSkinTargetScale(), 0);
     game.RunSeconds(1.5);
     EXPECT_EQ(game.Events().Count(EventEnum::GameEndPoint), 1u);
-    EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().State, LevelState::COMPLET);
+    ASSERT_FALSE(LevelEventsOf(game).empty());
+    EXPECT_EQ(LevelEventsOf(game).back().State, LevelState::COMPLET);
     EXPECT_FALSE(Bar().GetGameObject().IsActiveSelf());
 }
 
@@ -411,7 +431,7 @@ TEST(BarbellDeath, EveryDeathKnocksTheRagdollBackDropsBarAndDiscsAndFailsOnce) {
         fresh.RunUntilLevelReady();
         EventUtil::SendMessage(EventEnum::GameStart);
         fresh.RunFrames(20);
-        AnalyticsManager::ClearLevelEvents();
+        fresh.Analytics().Clear();
         PlayerController& runner = *fresh.Game().PlayerCtrl;
         // Facing sideways: the knock-back still goes to -z.
         runner.GetTransform().SetRotation(Engine::Math::Euler(0, 90, 0));
@@ -427,11 +447,11 @@ TEST(BarbellDeath, EveryDeathKnocksTheRagdollBackDropsBarAndDiscsAndFailsOnce) {
             runner.PlayerDead(true, reason);
         EXPECT_EQ(runner.GetDeathDiscNum(), 10);
         EXPECT_EQ(bar.GetDiscNum(), 0);
-        ASSERT_EQ(AnalyticsManager::GetLevelEvents().size(), 1u);
-        EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().State, LevelState::FAILED);
-        EXPECT_EQ(AnalyticsManager::GetLevelEvents().back().Remark, std::to_string(int(reason)));
+        ASSERT_EQ(LevelEventsOf(fresh).size(), 1u);
+        EXPECT_EQ(LevelEventsOf(fresh).back().State, LevelState::FAILED);
+        EXPECT_EQ(LevelEventsOf(fresh).back().Remark, std::to_string(int(reason)));
         runner.PlayerDead(true, EnumFailureReasons::DeadArea);  // inert
-        EXPECT_EQ(AnalyticsManager::GetLevelEvents().size(), 1u);
+        EXPECT_EQ(LevelEventsOf(fresh).size(), 1u);
 
         // The discs fall, bounce up after their first touch, and lie on the track.
         float lowest = 10, rebound = 0;
