@@ -81,9 +81,10 @@ void BarbellController::Init(int initMuscleValue) {
         GameObject* go = ResManager::GetItemGO(EnumItemType::Disc);
         DiscItem* disc = go ? go->GetComponent<DiscItem>() : nullptr;
         if (!disc) {
-            Log::Error("the disc pool gives no disc with a DiscItem; the barbell holds {} of {}",
-                       GetDiscNum(), initMuscleValue);
-            return;
+            // Skipped: the bar starts short rather than not at all.
+            Log::Error("the disc pool gives no disc with a DiscItem; disc {} of {} is skipped",
+                       i + 1, initMuscleValue);
+            continue;
         }
         AddDisc(disc, true);
     }

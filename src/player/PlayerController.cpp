@@ -318,7 +318,10 @@ void PlayerController::StepPickupsAndMagnet(float dt) {
     if (_addDiscTextTime > 0) {
         _addDiscTextTime -= dt;
         if (_addDiscTextTime <= 0) {
-            SpawnerPanel::AddDiscItem(HeadPosTrans.Get(), _addDiscNum);
+            if (Transform* head = HeadPosTrans.Get())
+                SpawnerPanel::AddDiscItem(head, _addDiscNum);
+            else
+                Log::Warning("{}: no head point; the +{} is not shown", Describe(), _addDiscNum);
             _addDiscNum = 0;
         }
     }

@@ -117,6 +117,9 @@ TEST_F(GameManagerTest, FinishStepsRaiseTheMultiplierAndShedBodyOncePerNewStep) 
     EXPECT_EQ(level.GetLevelDataEntity().DashMultipGold, 5);
     EXPECT_EQ(level.FinishStep, 3);
     EXPECT_FLOAT_EQ(runner.GetBodyParam(), 0.1f);
+    // No carry limit yet (below 1): any disc fills the body rather than making it endless.
+    ASSERT_EQ(runner.GetInitLimitValue(), 0);
+    EXPECT_FLOAT_EQ(runner.GetSkinTargetScale(), 0.9f);
 
     game->AddLevelDashGold(false, 10, 10);
     EXPECT_EQ(level.FinishStep, 10);
