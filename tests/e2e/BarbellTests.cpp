@@ -387,8 +387,12 @@ TEST_F(BarbellTest, TheBodyFollowsTheShareOfTheLimitInUse) {
         // The body stops within 0.01 of its target: up to 2 of muscle, 4 of thinness.
         EXPECT_NEAR(mesh->GetBlendShapeWeight(0), c.muscular, 2.1f);
         EXPECT_NEAR(mesh->GetBlendShapeWeight(1), c.thin, 4.1f);
-        if (c.muscular > 0) EXPECT_EQ(mesh->GetBlendShapeWeight(1), 0);
-        if (c.thin > 0) EXPECT_EQ(mesh->GetBlendShapeWeight(0), 0);
+        if (c.muscular > 0) {
+            EXPECT_EQ(mesh->GetBlendShapeWeight(1), 0);
+        }
+        if (c.thin > 0) {
+            EXPECT_EQ(mesh->GetBlendShapeWeight(0), 0);
+        }
         EXPECT_NEAR(Runner().HeadPosTrans->GetLocalPosition().y, c.head, 0.01f);
         ASSERT_FALSE(titles.empty());
         EXPECT_FLOAT_EQ(titles.back(), c.share);

@@ -57,10 +57,11 @@ TEST_F(MaterialTest, TheLivelierSurfaceSetsTheBounceOfAPair) {
         Floor(0.6f, c.Floor);
         Rigidbody& ball = Ball({0, 2, 0}, c.Ball);
         const float rebound = ReboundHeight(ball, 90);
-        if (c.Bounces)
+        if (c.Bounces) {
             EXPECT_GT(rebound, 0.8f);
-        else
+        } else {
             EXPECT_LT(rebound, 0.35f);
+        }
         scene.DestroyImmediate(scene.Find("Floor"));
         scene.DestroyImmediate(&ball.GetGameObject());
         Steps(1);
