@@ -1,8 +1,8 @@
 // Frame cost of the sandbox and of the game's first level (track, runner and the scenery
-// beside the track) at 540x960 under the offscreen driver, against a bare clear-and-swap frame
-// measured in the same run. One repetition is one frame (poll, scene
+// beside the track, the run started) at 540x960 under the offscreen driver, against a bare
+// clear-and-swap frame measured in the same run. One repetition is one frame (poll, scene
 // tick with rendering, swap, and a wait for the GPU); the first frames are skipped, since they
-// compile shaders and upload meshes. Read the median and p95 aggregates.
+// compile shaders and upload meshes. Read the median, p95 and p99 aggregates.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,6 +18,8 @@
 #include "engine/render/RenderSystem.h"
 #include "sandbox/Sandbox.h"
 #include "src/GameBoot.h"
+#include "src/core/EventUtil.h"
+#include "src/game/GameManager.h"
 #include "src/game/LaunchOptions.h"
 
 using namespace Engine;
@@ -44,7 +46,10 @@ void BM_SandboxFrame(benchmark::State& state) {
     });
     for (auto _ : state)
         w.Frame();
-    state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
+    const RenderStats& stats = w.GetScene().GetSystem<RenderSystem>()->GetStats();
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["culled"] = stats.MeshesCulled;
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -64,10 +69,16 @@ void BM_GameFrame(benchmark::State& state) {
             Log::Error("{}", error);
             std::exit(1);
         }
+        // Past the loading wait in large steps, then the run starts as the game starts it.
+        scene.RunFrames(20, 0.3);
+        Brawnlane::EventUtil::SendMessage(Brawnlane::EventEnum::GameStart);
     });
     for (auto _ : state)
         w.Frame();
-    state.counters["draw_calls"] = w.GetScene().GetSystem<RenderSystem>()->GetStats().DrawCalls;
+    const RenderStats& stats = w.GetScene().GetSystem<RenderSystem>()->GetStats();
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["culled"] = stats.MeshesCulled;
 }
 
 }  // namespace

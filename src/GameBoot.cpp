@@ -14,6 +14,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPack.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/EngineTypeRegistration.h"
 #include "engine/platform/LocalAdService.h"
@@ -24,6 +25,9 @@
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
 #include "src/services/ConstApp.h"
+#include "src/tools/Autoplay.h"
+#include "src/tools/LevelMap.h"
+#include "src/tools/LevelValidator.h"
 
 namespace Brawnlane {
 
@@ -50,7 +54,9 @@ bool PrepareGame(const LaunchOptions& options, std::string& error) {
     LaunchOptions::Set(options);
     const auto root = Paths::FindAssetRoot(options.AssetsDir, GameInfo().SourceAssets, error);
     if (root.empty()) return false;
-    AssetDatabase::SetRoot(root);
+    auto reader = OpenAssetTree(root.string(), error);
+    if (!reader) return false;
+    AssetDatabase::SetReader(std::move(reader));
     RegisterEngineTypes();
     RegisterGameTypes();
     LoadErrors errors;
@@ -165,9 +171,13 @@ int RunGame(int argc, char** argv) {
         std::string tableError;
         const bool tableOk = CheckGameData(tableError);
         if (!tableOk) std::fprintf(stderr, "%s\n", tableError.c_str());
-        const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1);
-        std::printf("%zu assets checked, %zu error(s), %zu warning(s)\n", report.Checked, errors,
-                    report.Warnings.size());
+        std::size_t levels = 0;
+        const std::vector<LevelProblem> problems = LevelValidator::CheckShippedLevels(&levels);
+        for (const LevelProblem& p : problems)
+            std::fprintf(stderr, "%s\n", p.ToString().c_str());
+        const std::size_t errors = report.Errors.size() + (tableOk ? 0 : 1) + problems.size();
+        std::printf("%zu assets and %zu levels checked, %zu error(s), %zu warning(s)\n",
+                    report.Checked, levels, errors, report.Warnings.size());
         return errors == 0 ? 0 : 1;
     }
     if (!options.ExportSounds.empty()) {
@@ -179,6 +189,10 @@ int RunGame(int argc, char** argv) {
         if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
         return ok ? 0 : 1;
     }
+    // The bots' runs report nothing to analytics and show no ads: no services for them. The
+    // autoplay plays on the save store; the level map on a save of its own.
+    if (options.Autoplay > 0) return RunAutoplay(options);
+    if (options.LevelMap > 0) return RunLevelMap(options);
     if (!OpenSaveStore(options, error)) {
         Log::Error("{}", error);
         return 1;

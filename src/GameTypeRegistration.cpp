@@ -2,6 +2,7 @@
 
 #include "engine/animation/StateMachineBehaviourRegistry.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/text/GlyphCheck.h"
 #include "engine/ui/UiMethods.h"
 #include "src/core/GameObjectPoolInfo.h"
 #include "src/core/ResManager.h"
@@ -27,8 +28,22 @@
 #include "src/track/BrickItem.h"
 #include "src/track/MagnetFloorItem.h"
 #include "src/track/SliderItem.h"
+#include "src/ui/BarbellImage.h"
+#include "src/ui/CountingNumber.h"
+#include "src/ui/FailPanel.h"
+#include "src/ui/GamePanel.h"
+#include "src/ui/GetNewItemPanel.h"
+#include "src/ui/LanguageText.h"
+#include "src/ui/MainPanel.h"
+#include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/SpawnerPanel.h"
+#include "src/ui/StartGameArea.h"
+#include "src/ui/UIButton.h"
+#include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
+#include "src/ui/UITipsAnim.h"
 #include "src/ui/UITipsManager.h"
+#include "src/ui/WinPanel.h"
 
 namespace Brawnlane {
 
@@ -69,6 +84,32 @@ void RegisterGameTypes() {
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");
+    registry.RegisterComponent<UIButton>("UIButton");
+    registry.RegisterComponent<BarbellImage>("BarbellImage");
+    registry.RegisterComponent<LanguageText>("LanguageText");
+    registry.RegisterComponent<UILoopAnim>("UILoopAnim");
+    registry.RegisterComponent<MainPanel>("MainPanel");
+    registry.RegisterComponent<StartGameArea>("StartGameArea");
+    registry.RegisterComponent<MoneyTextUIItem>("MoneyTextUIItem");
+    registry.RegisterComponent<GamePanel>("GamePanel");
+    registry.RegisterComponent<UITipsAnim>("UITipsAnim");
+    registry.RegisterComponent<CountingNumber>("CountingNumber");
+    registry.RegisterComponent<SpawnerPanel>("SpawnerPanel");
+    registry.RegisterComponent<WinPanel>("WinPanel");
+    registry.RegisterComponent<FailPanel>("FailPanel");
+    registry.RegisterComponent<GetNewItemPanel>("GetNewItemPanel");
+    // ui: the labels in both languages and the muscle titles must exist in the UI font
+    Engine::RegisterGlyphCheck("Template", "language texts", {"Chinese", "English"});
+    Engine::RegisterGlyphCheck("GameDataConfig", "muscle titles", {"Name", "EnglishName"});
+    // ui: the operations the canvas's buttons call
+    using Engine::UiMethods;
+    UiMethods::Register("BtnEvent_UpMuscleLevel", &MainPanel::BtnEvent_UpMuscleLevel);
+    UiMethods::Register("BtnEvent_UpLimitLevel", &MainPanel::BtnEvent_UpLimitLevel);
+    UiMethods::Register("OpenGetNewItemPanel", &UIManager::OpenGetNewItemPanel);
+    UiMethods::Register("LoadNextLevel", &WinPanel::LoadNextLevel);
+    UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
+    UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("OnOff", &UIItemBase::OnOff);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");
     registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");

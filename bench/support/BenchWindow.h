@@ -78,14 +78,21 @@ private:
     int _key = 0;
 };
 
-inline double Percentile95(const std::vector<double>& v) {
+/// The value below which a fraction `q` of the repetitions fall (nearest rank).
+inline double Percentile(const std::vector<double>& v, double q) {
     std::vector<double> s = v;
     std::sort(s.begin(), s.end());
     return s.empty() ? 0
-                     : s[std::min(s.size() - 1, static_cast<std::size_t>(0.95 * double(s.size())))];
+                     : s[std::min(s.size() - 1, static_cast<std::size_t>(q * double(s.size())))];
+}
+inline double Percentile95(const std::vector<double>& v) {
+    return Percentile(v, 0.95);
+}
+inline double Percentile99(const std::vector<double>& v) {
+    return Percentile(v, 0.99);
 }
 
-/// One repetition per frame, timed on the wall clock, reported as mean, median and p95.
+/// One repetition per frame, timed on the wall clock, reported as mean, median, p95 and p99.
 inline benchmark::internal::Benchmark* AsFrames(benchmark::internal::Benchmark* b,
                                                 int repetitions) {
     return b->Iterations(1)
@@ -93,6 +100,7 @@ inline benchmark::internal::Benchmark* AsFrames(benchmark::internal::Benchmark* 
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->ComputeStatistics("p95", Percentile95)
+        ->ComputeStatistics("p99", Percentile99)
         ->ReportAggregatesOnly(true);
 }
 

@@ -430,6 +430,8 @@ void Animator::Advance(float deltaTime) {
 // [SECTION] Lifecycle
 
 void Animator::Awake() {
+    // The frame's events (state changes, clip events) go into this list without growing it.
+    _events.reserve(32);
     Bind();
 }
 

@@ -221,7 +221,7 @@ bool ReadDescription(const nlohmann::json& j, const std::string& file, Descripti
         } else {
             try {
                 baseJson = nlohmann::json::parse(text);
-            } catch (const nlohmann::json::parse_error& e) {
+            } catch (const nlohmann::json::exception& e) {
                 ctx.Error("base \"" + base->get<std::string>() + "\" is not JSON: " + e.what());
             }
             if (!baseJson.is_null()) {

@@ -1,9 +1,8 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "engine/assets/LooseFileReader.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +24,7 @@ struct CacheEntry {
 };
 
 struct DbState {
-    fs::path Root;
+    std::shared_ptr<const AssetReader> Reader;
     std::vector<LoaderEntry> Loaders;
     std::map<std::string, CacheEntry, std::less<>> Cache;
     std::vector<std::string> Loading;  // for include cycles
@@ -48,18 +47,21 @@ const LoaderEntry* FindLoader(std::string_view typeName) {
     return nullptr;
 }
 
-bool ParseJsonFile(std::string_view assetPath, const fs::path& file, nlohmann::json& out,
-                   LoadErrors& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({std::string(assetPath), "", "cannot read " + file.string()});
+const AssetReader* Reader(std::string& error) {
+    if (!Db().Reader) error = "no asset root is set";
+    return Db().Reader.get();
+}
+
+bool ParseJsonFile(std::string_view assetPath, nlohmann::json& out, LoadErrors& errors) {
+    std::string text, error;
+    const AssetReader* reader = Reader(error);
+    if (!reader || !reader->Read(std::string(assetPath) + ".json", text, error)) {
+        errors.push_back({std::string(assetPath), "", error});
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
         errors.push_back({std::string(assetPath), "", std::string("invalid JSON: ") + e.what()});
         return false;
     }
@@ -69,75 +71,28 @@ bool ParseJsonFile(std::string_view assetPath, const fs::path& file, nlohmann::j
 }  // namespace
 
 void AssetDatabase::SetRoot(const fs::path& root) {
-    std::error_code ec;
-    fs::path canon = fs::weakly_canonical(fs::absolute(root), ec);
-    Db().Root = ec ? fs::absolute(root) : canon;
+    SetReader(std::make_shared<LooseFileReader>(root));
+}
+
+void AssetDatabase::SetReader(std::shared_ptr<const AssetReader> reader) {
+    Db().Reader = std::move(reader);
     ClearCache();
 }
 
-const fs::path& AssetDatabase::GetRoot() {
-    return Db().Root;
-}
-
-bool AssetDatabase::Resolve(std::string_view assetPath, std::string_view extension, fs::path& file,
-                            std::string& error) {
-    if (Db().Root.empty()) {
-        error = "no asset root is set";
-        return false;
-    }
-    if (assetPath.empty()) {
-        error = "empty asset path";
-        return false;
-    }
-    if (assetPath.front() == '/' || assetPath.find('\\') != std::string_view::npos ||
-        assetPath.find(':') != std::string_view::npos) {
-        error = "asset path '" + std::string(assetPath) + "' must be relative to the asset root";
-        return false;
-    }
-    std::string_view rest = assetPath;
-    while (!rest.empty()) {
-        const auto slash = rest.find('/');
-        const std::string_view seg = rest.substr(0, slash);
-        if (seg.empty() || seg == "." || seg == "..") {
-            error = "asset path '" + std::string(assetPath) + "' has an empty, '.' or '..' part";
-            return false;
-        }
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    }
-    fs::path candidate = Db().Root / (std::string(assetPath) + std::string(extension));
-    // Links must not lead out of the root.
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(candidate, ec);
-    if (ec) real = candidate;
-    auto [rootEnd, _] = std::mismatch(Db().Root.begin(), Db().Root.end(), real.begin(), real.end());
-    if (rootEnd != Db().Root.end()) {
-        error = "asset path '" + std::string(assetPath) + "' leads out of the asset root";
-        return false;
-    }
-    file = real;
-    return true;
+std::shared_ptr<const AssetReader> AssetDatabase::GetReader() {
+    return Db().Reader;
 }
 
 bool AssetDatabase::Exists(std::string_view assetPath, std::string_view extension) {
-    fs::path file;
     std::string error;
-    std::error_code ec;
-    return Resolve(assetPath, extension, file, error) && fs::is_regular_file(file, ec);
+    const AssetReader* reader = Reader(error);
+    return reader && reader->Exists(std::string(assetPath) + std::string(extension));
 }
 
 bool AssetDatabase::ReadText(std::string_view assetPath, std::string_view extension,
                              std::string& text, std::string& error) {
-    fs::path file;
-    if (!Resolve(assetPath, extension, file, error)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    const AssetReader* reader = Reader(error);
+    return reader && reader->Read(std::string(assetPath) + std::string(extension), text, error);
 }
 
 void AssetDatabase::RegisterErased(std::type_index type, std::string typeName,
@@ -185,16 +140,18 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type,
         report({{path, "", "asset includes itself (" + cycle + path + ")"}});
         return nullptr;
     }
-    fs::path file;
     std::string error;
     std::shared_ptr<const void> asset;
     nlohmann::json json;
-    std::error_code ec;
-    if (!Resolve(assetPath, ".json", file, error)) {
+    const AssetReader* reader = Reader(error);
+    const std::string file = path + ".json";
+    if (!reader) {
         errors.push_back({path, "", error});
-    } else if (!fs::is_regular_file(file, ec)) {
-        errors.push_back({path, "", "missing asset (no file " + file.string() + ")"});
-    } else if (ParseJsonFile(path, file, json, errors)) {
+    } else if (!CheckAssetPath(file, error)) {
+        errors.push_back({path, "", error});
+    } else if (!reader->Exists(file)) {
+        errors.push_back({path, "", "missing asset (no file " + reader->Describe(file) + ")"});
+    } else if (ParseJsonFile(path, json, errors)) {
         const auto typeIt = json.is_object() ? json.find("type") : json.end();
         if (typeIt == json.end() || !typeIt->is_string()) {
             errors.push_back(
@@ -205,7 +162,7 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type,
                                   loader->TypeName + "\""});
         } else {
             db.Loading.push_back(path);
-            auto loaded = loader->Load(AssetSource{path, file, json}, errors);
+            auto loaded = loader->Load(AssetSource{path, reader->Describe(file), json}, errors);
             db.Loading.pop_back();
             if (errors.empty()) asset = std::move(loaded);
         }
@@ -216,15 +173,9 @@ std::shared_ptr<const void> AssetDatabase::LoadErased(std::type_index type,
 }
 
 bool AssetDatabase::LoadAny(std::string_view assetPath, LoadErrors& errors) {
-    fs::path file;
-    std::string error;
     const std::string path(assetPath);
-    if (!Resolve(assetPath, ".json", file, error)) {
-        errors.push_back({path, "", error});
-        return false;
-    }
     nlohmann::json json;
-    if (!ParseJsonFile(path, file, json, errors)) return false;
+    if (!ParseJsonFile(path, json, errors)) return false;
     if (!json.is_object() || !json.contains("type")) return true;  // plain data: valid JSON
     if (!json["type"].is_string()) {
         errors.push_back({path, "type", "must be a string"});
@@ -243,16 +194,13 @@ bool AssetDatabase::LoadAny(std::string_view assetPath, LoadErrors& errors) {
 
 std::vector<std::string> AssetDatabase::ListAssets() {
     std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path& root = Db().Root;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        fs::path rel = fs::relative(it->path(), root, ec);
-        std::string s = rel.replace_extension().generic_string();
-        out.push_back(s);
-    }
-    std::sort(out.begin(), out.end());
+    if (!Db().Reader) return out;
+    constexpr std::string_view kExtension = ".json";
+    for (std::string& file : Db().Reader->List())
+        if (file.size() > kExtension.size() && file.ends_with(kExtension)) {
+            file.resize(file.size() - kExtension.size());
+            out.push_back(std::move(file));
+        }
     return out;
 }
 

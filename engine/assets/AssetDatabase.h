@@ -1,8 +1,9 @@
-// AssetDatabase: the assets below one root folder, addressed by paths relative to it without
-// extension ("Config/GameDataConfig" -> <root>/Config/GameDataConfig.json). Paths are confined
-// to the root: absolute paths, ".." and links that lead out are refused. Every asset file is
-// JSON with a "type" member naming what it holds; each type has a loader, and loaded assets are
-// cached by path and shared.
+// AssetDatabase: the assets of one asset tree, addressed by paths relative to its root without
+// extension ("Config/GameDataConfig" -> Config/GameDataConfig.json). The tree is read through
+// an AssetReader: loose files below a folder, or a packed archive. Paths are confined to the
+// tree: absolute paths, ".." and links that lead out are refused. Every asset file is JSON with
+// a "type" member naming what it holds; each type has a loader, and loaded assets are cached by
+// path and shared.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetReader.h"
 #include "engine/assets/LoadError.h"
 
 namespace Engine {
@@ -24,10 +26,10 @@ namespace Engine {
 template <typename T>
 using AssetRef = std::shared_ptr<const T>;
 
-/// What a loader gets: the asset path, its file and its parsed JSON.
+/// What a loader gets: the asset path, where it was read from and its parsed JSON.
 struct AssetSource {
     std::string AssetPath;
-    std::filesystem::path File;
+    std::string File;
     const nlohmann::json& Json;
 };
 
@@ -36,16 +38,16 @@ public:
     template <typename T>
     using Loader = std::function<std::shared_ptr<T>(const AssetSource&, LoadErrors&)>;
 
-    /// Sets the root folder (made absolute and canonical). Clears the cache.
+    /// Reads loose files below the folder `root`. Clears the cache.
     static void SetRoot(const std::filesystem::path& root);
-    static const std::filesystem::path& GetRoot();
+    /// Reads through `reader` (null: no assets). Clears the cache.
+    static void SetReader(std::shared_ptr<const AssetReader> reader);
+    /// The current reader; null before a root or reader is set.
+    static std::shared_ptr<const AssetReader> GetReader();
 
-    /// The file of an asset path with `extension`, confined to the root; false with a reason.
-    static bool Resolve(std::string_view assetPath, std::string_view extension,
-                        std::filesystem::path& file, std::string& error);
     /// True if the asset's file exists (and the path is acceptable).
     static bool Exists(std::string_view assetPath, std::string_view extension = ".json");
-    /// Reads a file below the root; false with a reason.
+    /// Reads the file of an asset path with `extension`; false with a reason.
     static bool ReadText(std::string_view assetPath, std::string_view extension, std::string& text,
                          std::string& error);
 
@@ -67,7 +69,7 @@ public:
 
     /// Loads the asset at `assetPath` with the loader its "type" names (asset checks).
     static bool LoadAny(std::string_view assetPath, LoadErrors& errors);
-    /// Every asset path (".json" files) below the root, sorted.
+    /// Every asset path (".json" files) of the tree, sorted.
     static std::vector<std::string> ListAssets();
     static void ClearCache();
 

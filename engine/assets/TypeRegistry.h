@@ -378,7 +378,10 @@ struct FieldCodec<AssetRef<T>> {
         LoadErrors errors;
         out = AssetDatabase::Load<T>(j.get<std::string>(), &errors);
         if (!out) {
-            std::string why = errors.empty() ? std::string("cannot load") : errors.front().Reason;
+            // The inner error keeps its file and field: the outer file alone does not say
+            // what to fix.
+            std::string why =
+                errors.empty() ? std::string("cannot load") : errors.front().ToString();
             ctx.Error("asset \"" + j.get<std::string>() + "\" failed to load: " + why);
             return false;
         }

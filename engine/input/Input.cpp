@@ -1,8 +1,8 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
 
 #include "engine/core/Time.h"
 
@@ -28,9 +28,21 @@ struct Finger {
     bool TouchedThisFrame = false;
 };
 
+struct FingerSlot {
+    std::int64_t Id = 0;
+    Finger State;
+};
+
+// Fingers in fixed slots (ten and the mouse) and an event queue sized up front: a touch, and a
+// frame of input, allocate nothing. Touches beyond the slots are ignored.
+constexpr std::size_t kFingerSlots = 11;
+constexpr std::size_t kQueueCapacity = 256;
+
 struct InputState {
+    InputState() { Queue.reserve(kQueueCapacity); }
     std::vector<Event> Queue;
-    std::map<std::int64_t, Finger> Fingers;
+    std::array<FingerSlot, kFingerSlots> Fingers;
+    std::size_t FingerCount = 0;
     Vector2 Drag{0, 0};
     float Steer = 0;
     Vector2 Position{0, 0};
@@ -53,6 +65,20 @@ void Queue(EventKind kind, std::int64_t finger, const Vector2& v) {
     // A broken platform value would poison every sum it enters.
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
     S().Queue.push_back({kind, finger, v});
+}
+
+Finger* FindFinger(InputState& s, std::int64_t id) {
+    for (std::size_t i = 0; i < s.FingerCount; ++i)
+        if (s.Fingers[i].Id == id) return &s.Fingers[i].State;
+    return nullptr;
+}
+
+/// The finger `id`, added when new; null when every slot is taken.
+Finger* FingerFor(InputState& s, std::int64_t id) {
+    if (Finger* f = FindFinger(s, id)) return f;
+    if (s.FingerCount == s.Fingers.size()) return nullptr;
+    s.Fingers[s.FingerCount] = {id, Finger{}};
+    return &s.Fingers[s.FingerCount++].State;
 }
 
 }  // namespace
@@ -117,7 +143,8 @@ void Input::NewFrame() {
     InputState& s = S();
     s.DownThisFrame = false;
     s.UpThisFrame = false;
-    for (auto& [id, f] : s.Fingers) {
+    for (std::size_t i = 0; i < s.FingerCount; ++i) {
+        Finger& f = s.Fingers[i].State;
         f.Moved = {0, 0};
         f.TouchedThisFrame = f.Down;
     }
@@ -132,7 +159,9 @@ void Input::NewFrame() {
     for (const Event& e : s.Queue) {
         switch (e.Kind) {
             case EventKind::Down: {
-                Finger& f = s.Fingers[e.Finger];
+                Finger* slot = FingerFor(s, e.Finger);
+                if (!slot) break;
+                Finger& f = *slot;
                 f.Down = true;
                 f.TouchedThisFrame = true;
                 f.Position = e.Value;
@@ -145,7 +174,9 @@ void Input::NewFrame() {
                 break;
             }
             case EventKind::Move: {
-                Finger& f = s.Fingers[e.Finger];
+                Finger* slot = FingerFor(s, e.Finger);
+                if (!slot) break;
+                Finger& f = *slot;
                 if (f.Down) f.Moved += e.Value - f.Position;
                 f.Position = e.Value;
                 // The mouse moves the pointer also with its button up (hovering).
@@ -155,11 +186,11 @@ void Input::NewFrame() {
                 break;
             }
             case EventKind::Up: {
-                auto it = s.Fingers.find(e.Finger);
-                if (it == s.Fingers.end() || !it->second.Down) break;
-                it->second.Moved += e.Value - it->second.Position;
-                it->second.Position = e.Value;
-                it->second.Down = false;
+                Finger* f = FindFinger(s, e.Finger);
+                if (!f || !f->Down) break;
+                f->Moved += e.Value - f->Position;
+                f->Position = e.Value;
+                f->Down = false;
                 releasePrimary(e.Finger, e.Value);
                 break;
             }
@@ -167,11 +198,13 @@ void Input::NewFrame() {
                 injected += e.Value;
                 break;
             case EventKind::ReleaseAll:
-                for (auto& [id, f] : s.Fingers)
+                for (std::size_t i = 0; i < s.FingerCount; ++i) {
+                    Finger& f = s.Fingers[i].State;
                     if (f.Down) {
                         f.Down = false;
-                        releasePrimary(id, f.Position);
+                        releasePrimary(s.Fingers[i].Id, f.Position);
                     }
+                }
                 s.KeyLeft = s.KeyRight = false;
                 break;
         }
@@ -181,18 +214,19 @@ void Input::NewFrame() {
     Vector2 moved{0, 0};
     int touching = 0;
     s.TouchCount = 0;
-    for (auto it = s.Fingers.begin(); it != s.Fingers.end();) {
-        Finger& f = it->second;
+    for (std::size_t i = 0; i < s.FingerCount;) {
+        const Finger& f = s.Fingers[i].State;
         if (f.TouchedThisFrame) {
             moved += f.Moved;
             ++touching;
         }
         if (f.Down) ++s.TouchCount;
-        // Lifted fingers are forgotten; the mouse stays for its hover position.
-        if (!f.Down && it->first != kMouse)
-            it = s.Fingers.erase(it);
+        // Lifted fingers are forgotten (the last slot fills the gap); the mouse stays for its
+        // hover position.
+        if (!f.Down && s.Fingers[i].Id != kMouse)
+            s.Fingers[i] = s.Fingers[--s.FingerCount];
         else
-            ++it;
+            ++i;
     }
     s.Drag = touching > 0 ? moved / float(touching) : Vector2{0, 0};
     s.Drag += injected;

@@ -20,6 +20,17 @@ namespace Engine {
 using namespace PhysicsDetail;
 
 PhysicsWorld::Impl::Impl() {
+    // Nodes for the pairs a level has touching at once, made now rather than mid-run; the
+    // keys are placeholders (ids start at 1 and stay far below these).
+    constexpr std::uint64_t kWarmPairs = 128;
+    Events.reserve(2 * kWarmPairs);
+    Contacts.reserve(4 * kWarmPairs);
+    FreePairs.reserve(2 * kWarmPairs);
+    Pairs.reserve(kWarmPairs);
+    for (std::uint64_t i = 0; i < kWarmPairs; ++i)
+        Pairs.try_emplace(PhysicsDetail::PairKey{~i, ~i, false});
+    while (!Pairs.empty())
+        FreePairs.push_back(Pairs.extract(Pairs.begin()));
     World.setGravity(btVector3(0, -9.81f, 0));
     World.setForceUpdateAllAabbs(false);
     World.getPairCache()->setOverlapFilterCallback(&Filter);

@@ -42,7 +42,7 @@ void PhysicsWorld::Impl::Gather() {
         ColliderRecord* a = swapped ? r1 : r0;
         ColliderRecord* b = swapped ? r0 : r1;
         const PairKey key{a->Id, b->Id, trigger};
-        auto [it, inserted] = Pairs.try_emplace(key);
+        auto [it, inserted] = FindOrAddPair(key);
         PairState& state = it->second;
         if (!inserted && state.Step == step) return false;  // one pair, several pieces of it
         state.A = PartyOf(*a);
@@ -110,7 +110,7 @@ void PhysicsWorld::Impl::Gather() {
             e.ToB = it->second.EnteredB;
             Events.push_back(e);
         }
-        it = Pairs.erase(it);
+        it = ErasePair(it);
     }
 }
 
@@ -156,7 +156,7 @@ void PhysicsWorld::Impl::Leave(const ColliderRecord& r) {
         }
         if (s.EnteredA || s.EnteredB)
             exits.push_back({it->first, s.A, s.B, s.EnteredA, s.EnteredB});
-        it = Pairs.erase(it);
+        it = ErasePair(it);
     }
     for (const Exit& x : exits)
         Deliver(EventKind::Exit, x.Key, x.A, x.B, nullptr, 0, x.ToA, x.ToB);
@@ -201,7 +201,9 @@ void PhysicsWorld::Impl::DeliverTo(EventKind kind, const PairKey& key, const Par
     if (auto* body = Resolve<Rigidbody>(self.Body); body && &body->GetGameObject() != &own)
         AppendComponents(body->GetGameObject(), receivers);
 
-    Collision collision;
+    if (CollisionBuffers.size() <= std::size_t(DeliveryDepth)) CollisionBuffers.emplace_back();
+    Collision& collision = CollisionBuffers[std::size_t(DeliveryDepth)];
+    collision._contacts.clear();
     if (!trigger) {
         collision._contacts.resize(contactCount);
         for (std::size_t i = 0; i < contactCount; ++i) {

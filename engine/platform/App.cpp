@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdService.h"
+#include "engine/platform/AppLifecycle.h"
 
 namespace Engine {
 
@@ -59,14 +60,25 @@ int App::Run(const SceneSetup& setup) {
         _scene.reset();
         return 1;
     }
+    AppLifecycle::Reset();
     for (_frame = 0; _options.Frames < 0 || _frame < static_cast<std::uint64_t>(_options.Frames);) {
         if (!_backend->BeginFrame()) break;
+        // In the background nothing runs or draws (a phone takes the surface away); the
+        // backend waits for the events that bring the app back.
+        if (AppLifecycle::IsInBackground()) {
+            if (_quit) break;
+            _backend->WaitInBackground();
+            continue;
+        }
         _scene->Tick(_backend->FrameDelta());
         AudioDevice::Get().SetPaused(Time::GetTimeScale() == 0);
         ++_frame;
         const bool last = _quit || (_options.Frames >= 0 &&
                                     _frame >= static_cast<std::uint64_t>(_options.Frames));
         _backend->EndFrame(*_scene, last);
+        // The start-up benchmark waits for this line; it also tells a slow start from a slow
+        // first level in the log.
+        if (_frame == 1) Log::Info("first frame drawn");
         if (_quit) break;
     }
     _scene.reset();

@@ -19,8 +19,11 @@ public:
     virtual bool Init(const AppInfo& info, const AppOptions& options, std::string& error) = 0;
     /// The scene exists (before the game builds it): the window adds its renderer here.
     virtual void OnSceneCreated(Scene& /*scene*/) {}
-    /// Polls events (feeding input); false when the user asked to quit.
+    /// Polls events (feeding input, dispatching life-cycle events); false when the user or
+    /// the system asked to quit.
     virtual bool BeginFrame() = 0;
+    /// The app is in the background: no frame runs. Waits a little for the next event.
+    virtual void WaitInBackground() {}
     /// Real seconds the frame took (headless: always 1/60).
     virtual double FrameDelta() = 0;
     /// After the scene's frame: present it; `last` is true for the final frame.
@@ -28,14 +31,21 @@ public:
     virtual void Shutdown() = 0;
 };
 
-/// No window: fixed 1/60 s frames, as fast as possible.
+/// No window: fixed 1/60 s frames, as fast as possible. SDL's event queue alone is up, so
+/// life-cycle events and a quit request (Ctrl+C) reach a headless run as they reach a window.
 class HeadlessBackend : public AppBackend {
 public:
-    bool Init(const AppInfo&, const AppOptions&, std::string&) override { return true; }
-    bool BeginFrame() override { return true; }
+    ~HeadlessBackend() override { Shutdown(); }
+    bool Init(const AppInfo&, const AppOptions&, std::string&) override;
+    bool BeginFrame() override;
     double FrameDelta() override { return 1.0 / 60.0; }
     void EndFrame(Scene&, bool) override {}
-    void Shutdown() override {}
+    void WaitInBackground() override;
+    void Shutdown() override;
+
+private:
+    bool _eventsUp = false;
+    bool _quit = false;
 };
 
 /// The SDL window backend; null with a reason when this build or machine has none.

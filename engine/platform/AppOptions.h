@@ -12,7 +12,7 @@ struct AppOptions {
     bool Headless = false;              ///< --headless: no window, fixed 1/60 s frames
     int Frames = -1;                    ///< --frames N: stop after N frames (-1: run until quit)
     std::optional<std::uint32_t> Seed;  ///< --seed N: fixed random seed
-    std::string AssetsDir;              ///< --assets DIR
+    std::string AssetsDir;              ///< --assets DIR|FILE.zip: the asset tree
     int WindowWidth = 540;              ///< --window WxH
     int WindowHeight = 960;
     bool Fullscreen = false;    ///< --fullscreen

@@ -32,7 +32,8 @@ int ParseCommandLine(int argc, char** argv, const AppInfo& app, AppOptions& o,
     std::uint32_t seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random numbers");
     cli.add_option("--assets", o.AssetsDir,
-                   "Asset folder (default: next to the program, then the source tree)");
+                   "Asset folder or .zip archive (default: next to the program, then the source "
+                   "tree)");
     std::string window;
     cli.add_option("--window", window, "Window size WxH (default 540x960)")
         ->check([](const std::string& s) -> std::string {

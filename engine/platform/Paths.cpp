@@ -34,8 +34,9 @@ fs::path FindAssetRoot(const std::string& option, const std::string& sourceAsset
                        std::string& error) {
     std::error_code ec;
     if (!option.empty()) {
-        if (fs::is_directory(option, ec)) return fs::absolute(option);
-        error = "asset folder '" + option + "' (from --assets) does not exist";
+        if (fs::is_directory(option, ec) || fs::is_regular_file(option, ec))
+            return fs::absolute(option);
+        error = "asset folder or archive '" + option + "' (from --assets) does not exist";
         return {};
     }
     if (const fs::path exeDir = ExecutableDir(); !exeDir.empty())

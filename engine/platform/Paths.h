@@ -13,8 +13,9 @@ std::filesystem::path DataDir(const std::string& folder);
 std::filesystem::path StateDir(const std::string& folder);
 /// The folder of the running executable (empty if unknown).
 std::filesystem::path ExecutableDir();
-/// Picks the asset root: `option` (--assets) if given, else "assets" next to the executable,
-/// else `sourceAssets` (may be empty). Empty with a reason when none exists.
+/// Picks the asset tree: `option` (--assets) if given (a folder or an archive file), else
+/// "assets" next to the executable, else `sourceAssets` (may be empty). Empty with a reason
+/// when none exists.
 std::filesystem::path FindAssetRoot(const std::string& option, const std::string& sourceAssets,
                                     std::string& error);
 

@@ -26,6 +26,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/AppBackend.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/render/GL.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -131,6 +132,9 @@ public:
         // Each contact counts once: no mouse events made up from touches or the reverse.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // On a phone the loop keeps polling while in the background (it runs no frames then),
+        // so life-cycle events are handled on this thread as soon as they come.
+        SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
         if (!InitVideo(options, error)) return false;
         _videoUp = true;
         // Desktop SDL starts with text input on; it follows the UI's focus instead.
@@ -177,6 +181,10 @@ public:
                 case SDL_APP_TERMINATING:
                     _quit = true;
                     break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    // The time spent away is not a frame.
+                    _last = SDL_GetPerformanceCounter();
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -206,6 +214,7 @@ public:
                 default:
                     break;
             }
+            if (const auto event = AppLifecycle::FromSdl(e)) AppLifecycle::Dispatch(*event);
             SdlInput::HandleEvent(e, view);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -231,6 +240,8 @@ public:
         // queues frame after frame of draws and the process grows without bound.
         if (_offscreen) glFinish();
     }
+
+    void WaitInBackground() override { SDL_WaitEventTimeout(nullptr, 100); }
 
     void Shutdown() override {
         // The bridge may have been replaced (and freed) meanwhile.

@@ -12,7 +12,14 @@
 namespace Engine {
 
 std::vector<Camera*> Camera::GetCameras(Scene& scene) {
-    std::vector<Camera*> cams = RenderWorld::Of(scene).Cameras.Items();
+    std::vector<Camera*> cams;
+    GetCameras(scene, cams);
+    return cams;
+}
+
+void Camera::GetCameras(Scene& scene, std::vector<Camera*>& cams) {
+    const auto& items = RenderWorld::Of(scene).Cameras.Items();
+    cams.assign(items.begin(), items.end());
     // The order is total (instance ids are unique): sort gives the one result, without the
     // buffer stable_sort takes.
     std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
@@ -21,7 +28,6 @@ std::vector<Camera*> Camera::GetCameras(Scene& scene) {
         if (a->Depth != b->Depth) return a->Depth < b->Depth;
         return a->GetInstanceId() < b->GetInstanceId();
     });
-    return cams;
 }
 
 std::vector<Camera*> Camera::GetAllCameras() {

@@ -80,6 +80,9 @@ public:
     /// The enabled cameras of `scene` in drawing order: render targets first, then the
     /// screen, each by Depth.
     static std::vector<Camera*> GetCameras(Scene& scene);
+    /// The same into `out` (replacing its contents), reusing its storage: the renderer's
+    /// frame allocates nothing.
+    static void GetCameras(Scene& scene, std::vector<Camera*>& out);
 
     int GetPixelWidth() const;
     int GetPixelHeight() const;

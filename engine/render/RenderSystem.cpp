@@ -160,6 +160,7 @@ struct RenderSystem::Impl {
     std::vector<MeshVertex> MeshUpload;
     std::vector<SkinVertex> SkinUpload;
     std::vector<QueueItem> Opaque, Transparent;
+    std::vector<Camera*> Cameras;  // this frame's, in drawing order
 
     bool Alive() const { return Gl::IsReady() && Generation == Gl::ContextGeneration(); }
     /// Logs text() the first time `problem` is met for `subject` (meshes, textures and
@@ -230,6 +231,7 @@ struct RenderSystem::Impl {
                      static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
         g.Count = static_cast<GLsizei>(idx.size());
+        ++Stats.Uploads;
     }
 
     GpuSkin* SkinFor(const SkinnedRendererBase& r, const MeshRef& mesh) {
@@ -321,6 +323,7 @@ struct RenderSystem::Impl {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.Width, g.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      tex->GetPixels().data());
+        ++Stats.Uploads;
         if (tex->Mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         ApplySampling(*tex, tex->Mipmaps);
         return &g;
@@ -417,9 +420,9 @@ struct RenderSystem::Impl {
         if (++Frame % 120 == 0) Purge();
         ResetState();
 
-        const std::vector<Camera*> cams = Camera::GetCameras(TheScene);
+        Camera::GetCameras(TheScene, Cameras);
         bool screenDrawn = false;
-        for (Camera* cam : cams) {
+        for (Camera* cam : Cameras) {
             if (cam->TargetTexture && !cam->TargetTexture->IsRenderTarget()) {
                 WarnOnce(Problem::CameraTarget, cam->GetInstanceId(), [&] {
                     return cam->Describe() +
@@ -513,6 +516,7 @@ struct RenderSystem::Impl {
             const Bounds b = r->GetWorldBounds();
             if (!Visible(f, frustum, r->GetGameObject().GetLayer(), b)) {
                 ++Stats.MeshesCulled;
+                PrepareMesh(r->SharedMesh, r->GetDrawMaterial());
                 continue;
             }
             const float d = glm::length(b.Center() - f.Position);
@@ -590,6 +594,13 @@ struct RenderSystem::Impl {
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
+    }
+
+    /// Uploads what a renderer out of sight will draw, so that nothing goes up to the GPU in
+    /// the frame it comes into view: a level's objects are on the GPU by its first frame.
+    void PrepareMesh(const MeshRef& mesh, const Material& m) {
+        MeshFor(mesh);
+        TextureName(m.MainTexture);
     }
 
     // [SECTION] Opaque meshes

@@ -4,10 +4,11 @@
 //
 // A frame: every enabled camera in order (render targets first, then the screen, each by
 // Depth) draws its visible mesh renderers (culling mask, per-layer culling distance, view
-// frustum): opaque near to far, then blob shadows, then transparent meshes, particles and
-// trails in SortOrder and far to near, then the world passes. After all cameras the overlay
-// passes draw on the screen in order: the UI canvas, then the immediate overlay. A camera that
-// sees a surface showing its own render target draws that surface untextured (GL cannot read
+// frustum; what is out of sight is still uploaded, so that nothing goes up to the GPU the
+// frame it comes into view): opaque near to far, then blob shadows, then transparent meshes,
+// particles and trails in SortOrder and far to near, then the world passes. After all cameras the
+// overlay passes draw on the screen in order: the UI canvas, then the immediate overlay. A camera
+// that sees a surface showing its own render target draws that surface untextured (GL cannot read
 // a texture while drawing into it) and warns once.
 //
 // Overlay and world passes are how other layers draw (the UI canvas, 3D text labels): they
@@ -56,6 +57,9 @@ struct RenderStats {
     int MeshesDrawn = 0;
     int MeshesCulled = 0;
     int Particles = 0;
+    /// Meshes and textures sent to the GPU this frame (changed or new; blend-shaped meshes
+    /// go up whenever their shape changes).
+    int Uploads = 0;
 };
 
 class RenderSystem : public SceneSystem {

@@ -14,6 +14,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/text/GlyphCheck.h"
 
 namespace Engine {
 
@@ -30,6 +31,9 @@ void RegisterRenderTypes() {
     r.RegisterComponent<Camera>("Camera");
     r.RegisterComponent<Light>("Light");
     r.RegisterComponent<RenderSettings>("RenderSettings");
+    // The UI's texts and icon glyphs must exist in the UI font.
+    RegisterGlyphCheck("Template", "text glyphs", {"Text", "Glyph"});
+    RegisterGlyphCheck("Sprite", "sprite glyphs", {"Glyph"});
     r.RegisterComponent<BlobShadow>("BlobShadow");
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");

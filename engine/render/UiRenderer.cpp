@@ -21,6 +21,7 @@
 #include "engine/render/UiShaders.h"
 #include "engine/render/text/TextRasterizer.h"
 #include "engine/render/text/TextTextureCache.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
@@ -241,6 +242,11 @@ UiRenderer::UiRenderer(Scene& scene, RenderSystem& renderer)
     : _impl(std::make_unique<Impl>(scene, renderer)) {
     Impl& s = *_impl;
     if (!s.Create()) return;
+    // Best-fit text measures with the font it is drawn with.
+    Text::SetMeasurer([](std::string_view text, int px, int outline, TextAlign align) {
+        const auto bitmap = TextRasterizer::Get().Render(text, px, outline, align);
+        return bitmap ? Vector2(bitmap->Width, bitmap->Height) : Vector2(0, 0);
+    });
     s.Passes.push_back(renderer.AddWorldPass(
         "3D text", kLabelOrder, [&s](const WorldPassContext& ctx) { s.DrawLabels(ctx); }));
     s.Passes.push_back(renderer.AddOverlayPass(

@@ -13,7 +13,69 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("FontSize", &Text::FontSize)
         .Field("Alignment", &Text::Alignment)
         .Field("Outline", &Text::Outline)
-        .Field("OutlineColor", &Text::OutlineColor);
+        .Field("OutlineColor", &Text::OutlineColor)
+        .Field("BestFit", &Text::BestFit)
+        .Field("MinFontSize", &Text::MinFontSize);
+}
+
+namespace {
+Text::Measurer& MeasurerSlot() {
+    static Text::Measurer measurer;
+    return measurer;
+}
+}  // namespace
+
+void Text::SetMeasurer(Measurer measurer) {
+    MeasurerSlot() = std::move(measurer);
+}
+
+bool Text::HasMeasurer() {
+    return static_cast<bool>(MeasurerSlot());
+}
+
+int Text::OutlinePixels(float canvasScale) const {
+    return Outline > 0 ? std::max(1, static_cast<int>(std::lround(Outline * canvasScale))) : 0;
+}
+
+int Text::GetDrawPixelSize(float canvasScale) const {
+    const int maxPx = std::max(1, static_cast<int>(std::lround(FontSize * canvasScale)));
+    const Measurer& measure = MeasurerSlot();
+    if (!BestFit || !measure || _text.empty()) return maxPx;
+    const Vector2 s = PixelScale();
+    const Vector2 size = GetRectTransform().GetSize();
+    // The rectangle in pixels of the canvas's own size (the bitmap is drawn at the element's
+    // scale on top of that, as a punch grows the text with its rectangle).
+    const Vector2 rectPx = canvasScale > 0 ? size * canvasScale : size * s;
+    if (_fitMaxPx == maxPx && _fitRectPx == rectPx && _fitText == _text) return _fitPx;
+    const int minPx =
+        std::min(maxPx, std::max(1, static_cast<int>(std::lround(MinFontSize * canvasScale))));
+    const int outline = OutlinePixels(canvasScale);
+    const TextAlign align = LineAlign(Alignment);
+    auto fits = [&](int px) {
+        const Vector2 m = measure(_text, px, outline, align);
+        return m.x <= rectPx.x + 0.5f && m.y <= rectPx.y + 0.5f;
+    };
+    int best = minPx;
+    if (fits(maxPx)) {
+        best = maxPx;
+    } else {
+        // The largest size in [minPx, maxPx) that fits; minPx when none does.
+        int lo = minPx, hi = maxPx - 1;
+        while (lo <= hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fits(mid)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    _fitText = _text;
+    _fitMaxPx = maxPx;
+    _fitRectPx = rectPx;
+    _fitPx = best;
+    return best;
 }
 
 void Text::AppendTo(UiDrawContext& ctx) const {
@@ -22,9 +84,8 @@ void Text::AppendTo(UiDrawContext& ctx) const {
     if (color.a <= 0) return;
     UiTextRun run;
     run.Text = _text;
-    run.PixelSize = std::max(1, static_cast<int>(std::lround(FontSize * ctx.CanvasScale)));
-    run.OutlinePx =
-        Outline > 0 ? std::max(1, static_cast<int>(std::lround(Outline * ctx.CanvasScale))) : 0;
+    run.PixelSize = GetDrawPixelSize(ctx.CanvasScale);
+    run.OutlinePx = OutlinePixels(ctx.CanvasScale);
     run.OutlineColor = OutlineColor;
     run.OutlineColor.a *= color.a;
     run.Anchor = Alignment;

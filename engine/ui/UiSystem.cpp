@@ -47,6 +47,9 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     const Ref<Canvas> ref(canvas);
     if (std::find(_canvases.begin(), _canvases.end(), ref) == _canvases.end())
         _canvases.push_back(ref);
+    // The lists a frame refills, sized while the scene loads rather than on the first touch.
+    _sorted.reserve(_canvases.capacity());
+    if (_hits.capacity() < kHitsReserved) _hits.reserve(kHitsReserved);
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
@@ -55,22 +58,31 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
 }
 
 std::vector<Canvas*> UiSystem::GetCanvases() const {
-    std::vector<Canvas*> out;
+    return SortedCanvases();
+}
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+    // Refilled in place and sorted by insertion (a handful of canvases, mostly in order
+    // already): the frame's layout, drawing and hit tests run without a heap allocation.
+    _sorted.clear();
     for (const Ref<Canvas>& r : _canvases)
         if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas())
-            out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+            _sorted.push_back(c);
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->SortingLayer != b->SortingLayer) return a->SortingLayer < b->SortingLayer;
         if (a->SortingOrder != b->SortingOrder) return a->SortingOrder < b->SortingOrder;
         return a->GetCreationIndex() < b->GetCreationIndex();
-    });
-    return out;
+    };
+    for (std::size_t i = 1; i < _sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(_sorted[j], _sorted[j - 1]); --j)
+            std::swap(_sorted[j], _sorted[j - 1]);
+    return _sorted;
 }
 
 void UiSystem::UpdateLayout() {
     std::erase_if(_canvases, [](const Ref<Canvas>& r) { return !r; });
     const Vector2 screen = Input::GetScreenSize();
-    for (Canvas* c : GetCanvases()) {
+    for (Canvas* c : SortedCanvases()) {
         c->UpdateLayout(screen);
         c->GetRectTransform().SyncTree();
     }
@@ -90,22 +102,25 @@ void UiSystem::Walk(GameObject& object, float alpha, bool blocks, Fn&& fn) {
             blocks = blocks && g->BlocksRaycasts;
         }
     }
-    for (Graphic* gr : object.GetComponents<Graphic>())
-        if (gr->IsActiveAndEnabled()) fn(*gr, alpha, blocks);
+    for (std::size_t i = 0; i < object.GetComponentCount(); ++i)
+        if (auto* gr = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
+            gr && gr->IsActiveAndEnabled())
+            fn(*gr, alpha, blocks);
     Transform& t = object.GetTransform();
     for (std::size_t i = 0; i < t.GetChildCount(); ++i)
         Walk(t.GetChild(i)->GetGameObject(), alpha, blocks, fn);
 }
 
 void UiSystem::CollectTargets(std::vector<Hit>& out) {
-    for (Canvas* c : GetCanvases())
+    for (Canvas* c : SortedCanvases())
         Walk(c->GetGameObject(), 1.0f, true, [&out](Graphic& g, float, bool blocks) {
             out.push_back({&g, blocks});
         });
 }
 
 GameObject* UiSystem::Raycast(const Vector2& point) {
-    std::vector<Hit> targets;
+    std::vector<Hit>& targets = _hits;  // kept: a hit test each frame allocates nothing
+    targets.clear();
     CollectTargets(targets);
     for (auto it = targets.rbegin(); it != targets.rend(); ++it)
         if (it->Blocks && it->G->RaycastTarget &&
@@ -305,7 +320,7 @@ void UiSystem::AddGuiDrawer(Component& owner, std::function<void()> draw) {
 void UiSystem::BuildDrawList(UiDrawList& out) {
     out.Clear();
     UpdateLayout();
-    for (Canvas* c : GetCanvases()) {
+    for (Canvas* c : SortedCanvases()) {
         UiDrawContext ctx;
         ctx.List = &out;
         ctx.CanvasScale = c->GetScaleFactor();
@@ -320,8 +335,9 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     // the next pass asks for them again.
     const std::size_t frameLabels = ImmediateGui::FrameLabels().size();
     std::erase_if(_guiDrawers, [](const auto& d) { return !ObjectRegistry::Resolve(d.first); });
-    const auto drawers = _guiDrawers;
-    for (const auto& [owner, draw] : drawers) {
+    // Drawers added during the walk draw from the next pass on.
+    for (std::size_t i = 0, n = _guiDrawers.size(); i < n; ++i) {
+        const auto& [owner, draw] = _guiDrawers[i];
         auto* c = static_cast<Component*>(ObjectRegistry::Resolve(owner));
         if (!c || !c->IsActiveAndEnabled()) continue;
         try {

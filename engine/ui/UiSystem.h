@@ -8,6 +8,7 @@
 // press. It also builds the frame's draw list: the canvases, then the immediate overlay.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     template <typename Fn>
     void Walk(GameObject& object, float alpha, bool blocks, Fn&& fn);
     void CollectTargets(std::vector<Hit>& out);
+    /// The active root canvases in drawing order, in a list kept between calls.
+    const std::vector<Canvas*>& SortedCanvases() const;
     void ProcessTextInput();
     void ProcessPointer();
     void Press(const Vector2& pos);
@@ -78,7 +81,12 @@ private:
     void Release(const Vector2& pos);
 
     std::vector<Ref<Canvas>> _canvases;
-    std::vector<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
+    mutable std::vector<Canvas*> _sorted;  // SortedCanvases' kept list
+    std::vector<Hit> _hits;                // Raycast's kept list
+    static constexpr std::size_t kHitsReserved = 256;
+    // A deque: a drawer added while the drawers run leaves the running one where it is, so the
+    // walk needs no copy of the list (and the frame no allocation).
+    std::deque<std::pair<ObjectHandle, std::function<void()>>> _guiDrawers;
 
     // The press in progress.
     bool _pressActive = false;

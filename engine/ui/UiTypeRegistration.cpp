@@ -10,6 +10,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiParticleBurst.h"
 
 namespace Engine {
 
@@ -25,6 +26,7 @@ void RegisterUiTypes() {
     r.RegisterComponent<Button>("Button");
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<InputField>("InputField");
+    r.RegisterComponent<UiParticleBurst>("UiParticleBurst");
 }
 
 }  // namespace Engine

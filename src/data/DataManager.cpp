@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/ImmediateGui.h"
@@ -53,9 +54,14 @@ void DataManager::Awake() {
     SceneInstance<DataManager>::Set(this);
     _playerCtrlData = GamePlayerCtrlData;
     UiSystem::Of(GetScene()).AddGuiDrawer(*this, [] { DrawSaveNotice(); });
+    // A phone may end the app at any time once it is in the background: nothing may wait.
+    _lifecycleId = AppLifecycle::Subscribe([](AppLifecycleEvent e) {
+        if (e != AppLifecycleEvent::DidEnterForeground) SavePendingData();
+    });
 }
 
 void DataManager::OnDestroy() {
+    AppLifecycle::Unsubscribe(_lifecycleId);
     SceneInstance<DataManager>::Clear(this);
 }
 
@@ -82,15 +88,9 @@ bool DataManager::LoadPlayerLevelTable(std::vector<PlayerLevelCfg>& rows, std::s
         error = file + ": " + why;
         return false;
     }
-    std::map<int, std::size_t> seen;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto [it, added] = seen.emplace(rows[i].Level, i);
-        if (!added) {
-            error = file + ": [" + std::to_string(i) + "].Level: level " +
-                    std::to_string(rows[i].Level) + " is already the level of row [" +
-                    std::to_string(it->second) + "]; levels must be unique";
-            return false;
-        }
+    if (!PlayerLevelCfg::CheckTable(rows, why)) {
+        error = file + ": " + why;
+        return false;
     }
     return true;
 }
@@ -188,6 +188,7 @@ bool DataManager::InitPlayerData() {
         if (!why.empty() && !BackupRecord(read.Value, why)) _pendingBackup.emplace(read.Value, why);
     }
     _playerData = std::make_unique<PlayerDataEntity>(std::move(data));
+    _unsaved = false;
     _playerData->RepairData(MaxPlayerLevel);
     return true;
 }
@@ -233,6 +234,7 @@ bool DataManager::SaveData() {
     if (error.empty()) {
         if (_saveFailing) Log::Info("玩家数据已重新保存");
         _saveFailing = false;
+        _unsaved = false;
         return true;
     }
     Log::Error("保存玩家数据失败，进度保留在内存中，下次改变时重试：{}", error);
@@ -256,6 +258,11 @@ void DataManager::DrawSaveNotice() {
     const float width = static_cast<float>(Screen::GetWidth());
     ImmediateGui::Label({0, 24, width, 40}, GetSaveFailureNotice(), 26,
                         Color{0.62f, 0.1f, 0.08f, 1.f}, TextAnchor::MiddleCenter);
+}
+
+bool DataManager::SavePendingData() {
+    if (!_playerData || (!_unsaved && !_saveFailing)) return false;
+    return SaveData();
 }
 
 PlayerDataEntity* DataManager::GetPlayerData() {
@@ -448,7 +455,10 @@ bool DataManager::AddAdsBodySkinStep(int skinId) {
     if (!_playerData->AdsSkinList) _playerData->AdsSkinList.emplace();
     const int count = ++(*_playerData->AdsSkinList)[skinId];
     const int needed = GameDataCfg ? GameDataCfg->BodySkinAdsCount : kDefaultBodySkinAdsCount;
-    if (count < needed) return false;
+    if (count < needed) {
+        _unsaved = true;
+        return false;
+    }
     UnLockBodySkin(skinId);
     return true;
 }

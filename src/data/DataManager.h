@@ -99,6 +99,10 @@ public:
     static constexpr float kSaveNoticeSeconds = 4.f;
     /// The disc skin applied to discs; the empty record (Id 0) until UpdateDiscSkin finds one.
     static const DiscSkinStruct& GetPlayerDiscSkin();
+    /// Saves the record if it holds changes not stored yet (the counted videos, or changes
+    /// whose save failed); true when it wrote. Done whenever the app goes to the background,
+    /// is ended or runs low on memory.
+    static bool SavePendingData();
 
     /// Prefix of every key the game writes to the store.
     static constexpr const char* kKeyPrefix = "Brawnlane_";
@@ -182,8 +186,10 @@ private:
     static inline bool _saveFailing = false;
     /// Seconds the save notice has left on screen.
     static inline float _saveNoticeLeft = 0;
+    static inline bool _unsaved = false;  // the record changed since it was last stored
 
     int _lastSkinId = 0;
+    int _lifecycleId = 0;
 };
 
 }  // namespace Brawnlane

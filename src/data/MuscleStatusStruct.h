@@ -10,8 +10,10 @@
 namespace Brawnlane {
 
 struct MuscleStatusStruct {
-    /// The title text.
+    /// The title in Chinese.
     std::string Name;
+    /// The title in English; empty: `Name` in both languages.
+    std::string EnglishName;
     /// The lowest target body scale (0 empty barbell .. 1 at the carry limit) with this title.
     float MinValue = 0;
     /// Colour of the title image.
@@ -19,6 +21,7 @@ struct MuscleStatusStruct {
 
     static void Reflect(Engine::TypeBuilder<MuscleStatusStruct>& t) {
         t.Field("Name", &MuscleStatusStruct::Name)
+            .Field("EnglishName", &MuscleStatusStruct::EnglishName)
             .Field("MinValue", &MuscleStatusStruct::MinValue)
             .Field("Color", &MuscleStatusStruct::Color);
     }

@@ -208,7 +208,7 @@ std::optional<PlayerDataEntity> PlayerDataEntity::FromJson(std::string_view text
     Json json;
     try {
         json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         error = std::string("not JSON: ") + e.what();
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "src/data/PlayerLevelCfg.h"
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 namespace Brawnlane {
@@ -10,7 +12,7 @@ bool PlayerLevelCfg::ParseTable(std::string_view text, std::vector<PlayerLevelCf
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         error = std::string("invalid JSON: ") + e.what();
         return false;
     }
@@ -42,6 +44,37 @@ bool PlayerLevelCfg::ParseTable(std::string_view text, std::vector<PlayerLevelCf
             }
         }
         rows.push_back(cfg);
+    }
+    return true;
+}
+
+bool PlayerLevelCfg::CheckTable(const std::vector<PlayerLevelCfg>& rows, std::string& error) {
+    if (rows.empty()) {
+        error = "the table has no rows; it needs the row of level 1 at least";
+        return false;
+    }
+    std::map<int, std::size_t> rowOf;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto [it, added] = rowOf.emplace(rows[i].Level, i);
+        if (!added) {
+            error = "[" + std::to_string(i) + "].Level: level " + std::to_string(rows[i].Level) +
+                    " is already the level of row [" + std::to_string(it->second) +
+                    "]; levels must be unique";
+            return false;
+        }
+    }
+    int expected = 1;
+    for (const auto& [level, row] : rowOf) {
+        if (level != expected) {
+            error =
+                "[" + std::to_string(row) + "].Level: level " + std::to_string(level) +
+                (level < expected ? " is below 1"
+                                  : " comes after level " + std::to_string(expected - 1) +
+                                        ", so level " + std::to_string(expected) + " is missing") +
+                "; levels must run 1, 2, 3, ... without gaps";
+            return false;
+        }
+        ++expected;
     }
     return true;
 }

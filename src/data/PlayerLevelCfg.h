@@ -28,6 +28,10 @@ struct PlayerLevelCfg {
     /// ("[3].Price: expected an integer, got a string"). False with the reason.
     static bool ParseTable(std::string_view text, std::vector<PlayerLevelCfg>& rows,
                            std::string& error);
+    /// Checks the rows of a parsed table: their levels, in any order, are 1, 2, ... N, each
+    /// once. A repeated level makes a row unreachable and a missing one strands an upgrade
+    /// there (nothing to buy from it). False with the row and the reason.
+    static bool CheckTable(const std::vector<PlayerLevelCfg>& rows, std::string& error);
 
     static void Reflect(Engine::TypeBuilder<PlayerLevelCfg>& t) {
         t.Field("Level", &PlayerLevelCfg::Level)

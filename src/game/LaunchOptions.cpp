@@ -15,6 +15,16 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
     cli.add_flag("--check-assets", o.CheckAssets, "Load every asset, print every error and exit");
     cli.add_option("--export-sounds", o.ExportSounds,
                    "Write each of the game's sounds as a WAV file into DIR, list them and exit");
+    cli.add_option("--autoplay", o.Autoplay,
+                   "Let a bot play N level attempts headless from the saved level on, print a "
+                   "line per attempt and a summary, and exit")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--bot", o.Bot, "The autoplay's player: careful or careless")
+        ->check(CLI::IsMember({"careful", "careless"}));
+    cli.add_option("--level-map", o.LevelMap,
+                   "Draw level N of the level list from above, with the careful bot's path, into "
+                   "the --screenshot file, and exit")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
     cli.add_option("--ad-mode", o.AdMode,
                    "Local ad service: ok, no-fill, load-error, not-ready, play-fail or "

@@ -318,9 +318,11 @@ void PlayerController::StepPickupsAndMagnet(float dt) {
     if (_addDiscTextTime > 0) {
         _addDiscTextTime -= dt;
         if (_addDiscTextTime <= 0) {
-            if (Transform* head = HeadPosTrans.Get())
-                SpawnerPanel::AddDiscItem(head, _addDiscNum);
-            else
+            Transform* head = HeadPosTrans.Get();
+            SpawnerPanel* panel = SpawnerPanel::Instance();
+            if (head && panel)
+                panel->AddDiscItem(*head, float(_addDiscNum));
+            else if (!head)
                 Log::Warning("{}: no head point; the +{} is not shown", Describe(), _addDiscNum);
             _addDiscNum = 0;
         }
@@ -606,6 +608,7 @@ void PlayerController::PlayerDead(bool isOpenRagdoll, EnumFailureReasons failure
     }
     _isDead = true;
     _runEnded = true;
+    _failureReason = failureReasons;
     Log::Error("YOU DEAD");
     UpdatePlayerState(PlayerState::Die);
     if (Animator* anim = PlayerAnimator.Get()) anim->SetEnabled(false);

@@ -149,6 +149,8 @@ public:
 
     /// Disc count at the moment of death.
     int GetDeathDiscNum() const { return _deathDiscNum; }
+    /// Why the runner died; None while it lives.
+    EnumFailureReasons GetFailureReason() const { return _failureReason; }
     /// Death: state Die, the animator stops, the camera stops following, the failure is
     /// reported with its reason and GameFail announced 1 s later. A second call is ignored.
     void PlayerDead(bool isOpenRagdoll, EnumFailureReasons failureReasons);
@@ -189,6 +191,7 @@ private:
 
     PlayerState _playerState = PlayerState::None;
     int _deathDiscNum = 0;
+    EnumFailureReasons _failureReason = EnumFailureReasons::None;
     int _initMuscleValue = 0;
     int _initLimitValue = 0;
     float _bodyParam = 0;

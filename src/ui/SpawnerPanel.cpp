@@ -1,12 +1,117 @@
 #include "src/ui/SpawnerPanel.h"
 
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
+#include "src/core/SceneInstance.h"
+#include "src/game/GameManager.h"
+#include "src/ui/UIManager.h"
 
 namespace Brawnlane {
 
-void SpawnerPanel::AddDiscItem(Engine::Transform* target, int num) {
-    Engine::Log::Info("floating text +{}", num);
-    Texts().push_back({target, num});
+using namespace Engine;
+
+namespace {
+
+void CreditOneGold() {
+    if (GameManager* game = GameManager::Instance()) game->AddLevelGold(1);
+}
+
+/// "+3" for a whole count, "+2.5" otherwise.
+std::string DiscText(float num) {
+    if (std::floor(num) == num && std::abs(num) < 1e9f)
+        return "+" + std::to_string(static_cast<long long>(num));
+    return fmt::format("+{}", num);
+}
+
+}  // namespace
+
+void SpawnerPanel::Reflect(TypeBuilder<SpawnerPanel>& t) {
+    t.Field("DiamondPfb", &SpawnerPanel::DiamondPfb)
+        .Field("DiscTextPfb", &SpawnerPanel::DiscTextPfb)
+        .Field("DiamondParentRect", &SpawnerPanel::DiamondParentRect);
+}
+
+SpawnerPanel* SpawnerPanel::Instance() {
+    return SceneInstance<SpawnerPanel>::Get();
+}
+
+void SpawnerPanel::Awake() {
+    UIItemBase::Awake();
+    SceneInstance<SpawnerPanel>::Set(this);
+}
+
+void SpawnerPanel::OnDestroy() {
+    SceneInstance<SpawnerPanel>::Clear(this);
+}
+
+void SpawnerPanel::AddDiamond(const Transform& targetTrans, float delayTime) {
+    RectTransform* parent = DiamondParentRect.Get();
+    if (!parent || !DiamondPfb || !_rect) {
+        if (!_warnedNoTarget) {
+            _warnedNoTarget = true;
+            Log::Warning("SpawnerPanel: {}; diamonds are credited without their icon",
+                         !parent ? "no DiamondParentRect to fly to" : "no DiamondPfb to show");
+        }
+        CreditOneGold();
+        return;
+    }
+    GameObject* icon = Instantiate(DiamondPfb, &_rect->GetTransform(), false, &GetScene());
+    RectTransform* rect = icon ? icon->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        if (icon) GetScene().Destroy(icon);
+        CreditOneGold();
+        return;
+    }
+    UIManager::UIFollowTransform(targetTrans, *rect, {0, 0});
+    rect->SetParent(parent, true);
+    const Vector2 start = rect->GetAnchoredPosition();
+    Ref<RectTransform> iconRef = rect;
+    Ref<RectTransform> parentRef = parent;
+    Tweens::AnchorPos(*rect, {start.x, start.y + 100}, 0.3f)
+        .SetDelay(delayTime)
+        .OnComplete([iconRef, parentRef] {
+            if (!iconRef) return;
+            Tweens::AnchorPos(*iconRef, {0, 0}, 0.6f).OnComplete([iconRef, parentRef] {
+                CreditOneGold();
+                if (parentRef) {
+                    Transform& pill = parentRef->GetTransform();
+                    Tweens::Kill(pill, true);
+                    Tweens::PunchScale(pill, {0.25f, 0.25f, 0}, 0.2f, 1, 0);
+                }
+                if (iconRef) iconRef->GetScene().Destroy(&iconRef->GetGameObject());
+            });
+        });
+}
+
+void SpawnerPanel::AddDiscItem(const Transform& targetTrans, float num) {
+    if (!DiscTextPfb || !_rect) return;
+    GameObject* item = Instantiate(DiscTextPfb, &_rect->GetTransform(), false, &GetScene());
+    RectTransform* rect = item ? item->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        if (item) GetScene().Destroy(item);
+        return;
+    }
+    UIManager::UIFollowTransform(targetTrans, *rect, {0, 0});
+    const Vector2 start = rect->GetAnchoredPosition();
+    if (Text* text = item->GetComponentInChildren<Text>(true)) {
+        text->SetText(DiscText(num));
+        // Fades over the last 0.3 s of its rise.
+        Tweens::Fade(*text, 0, 0.3f).SetDelay(0.8f);
+    }
+    Transform& t = item->GetTransform();
+    Tweens::Scale(t, t.GetLocalScale(), 0.15f).From(t.GetLocalScale() * 0.4f);
+    Ref<RectTransform> ref = rect;
+    Tweens::AnchorPos(*rect, {start.x, start.y + 100}, 1.1f).OnComplete([ref] {
+        if (ref) ref->GetScene().Destroy(&ref->GetGameObject());
+    });
 }
 
 }  // namespace Brawnlane

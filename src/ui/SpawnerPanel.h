@@ -1,31 +1,43 @@
-// SpawnerPanel: the floating texts over the runner. For now it keeps each "+n" a pickup batch
-// asks for (the point it follows and the count) and logs it; the drawn panel replaces it.
+// SpawnerPanel: the floating feedback on the canvas. A diamond picked up pops up as an icon
+// where it was seen, hops up and flies into the gold counter, and the level's gold grows by one
+// when it lands; discs picked up show as a "+N" that rises over the runner's head and fades.
+// Each icon and text is its own object, destroyed at the end of its flight.
 #pragma once
 
-#include <vector>
-
-#include "engine/core/Math.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "src/ui/UIItemBase.h"
 
 namespace Brawnlane {
 
-class SpawnerPanel {
+class SpawnerPanel : public UIItemBase {
 public:
-    struct DiscText {
-        Engine::Ref<Engine::Transform> Target;
-        int Num = 0;
-    };
-    /// A "+num" over `target`.
-    static void AddDiscItem(Engine::Transform* target, int num);
-    static const std::vector<DiscText>& GetDiscTexts() { return Texts(); }
-    static void ClearDiscTexts() { Texts().clear(); }
+    /// The flying diamond icon (a UI element).
+    Engine::TemplateRef DiamondPfb;
+    /// The disc text (a UI element with a Text).
+    Engine::TemplateRef DiscTextPfb;
+    /// Where the diamond icons fly to; the gold counter fills it in when it is left empty.
+    Engine::Ref<Engine::RectTransform> DiamondParentRect;
+
+    /// The spawner of the game scene; null before its creation and after its end.
+    static SpawnerPanel* Instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// A diamond icon over `targetTrans` that starts its hop after `delayTime` seconds and
+    /// credits one gold 0.9 s later. Without a target to fly to the gold is credited at once.
+    void AddDiamond(const Engine::Transform& targetTrans, float delayTime);
+    /// "+num" over `targetTrans`, rising 100 canvas units over 1.1 s.
+    void AddDiscItem(const Engine::Transform& targetTrans, float num);
+
+    static void Reflect(Engine::TypeBuilder<SpawnerPanel>& t);
 
 private:
-    static std::vector<DiscText>& Texts() {
-        static std::vector<DiscText> texts;
-        return texts;
-    }
+    bool _warnedNoTarget = false;
 };
 
 }  // namespace Brawnlane

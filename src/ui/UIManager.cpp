@@ -1,18 +1,30 @@
 #include "src/ui/UIManager.h"
 
-#include <cmath>
-
-#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/core/SceneInstance.h"
+#include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
+#include "src/ui/FailPanel.h"
+#include "src/ui/GamePanel.h"
+#include "src/ui/GetNewItemPanel.h"
+#include "src/ui/MainPanel.h"
+#include "src/ui/WinPanel.h"
 
 namespace Brawnlane {
 
 using namespace Engine;
 
 void UIManager::Reflect(TypeBuilder<UIManager>& t) {
-    t.Field("LoadingPanelGO", &UIManager::LoadingPanelGO);
+    t.Field("DebugPanelGO", &UIManager::DebugPanelGO)
+        .Field("MainPanel", &UIManager::MainPanel)
+        .Field("GamePanel", &UIManager::GamePanel)
+        .Field("FailPanel", &UIManager::FailPanel)
+        .Field("WinPanel", &UIManager::WinPanel)
+        .Field("GetNewItemPanel", &UIManager::GetNewItemPanel)
+        .Field("LoadingPanelGO", &UIManager::LoadingPanelGO)
+        .Field("TipsRect", &UIManager::TipsRect);
 }
 
 UIManager* UIManager::Instance() {
@@ -21,33 +33,78 @@ UIManager* UIManager::Instance() {
 
 void UIManager::Awake() {
     SceneInstance<UIManager>::Set(this);
-    EventUtil::AddListener(EventEnum::InitLevelSceneEnd, this, &UIManager::OnLevelReady);
-    EventUtil::AddListener(EventEnum::InitLevelScene, this, &UIManager::OnLevelGone);
-    EventUtil::AddListener(EventEnum::GameStart, this, &UIManager::OnLevelGone);
+    if (MainPanel) MainPanel->Show();
+    ShowLoadingPanel(true);
+    if (GameObject* debug = DebugPanelGO.Get()) debug->SetActive(false);
+    AddEventListener();
 }
 
-void UIManager::Update() {
-    UpdateStartGesture();
-}
-
-void UIManager::UpdateStartGesture() {
-    const float dx = Input::GetDragDelta().x;
-    if (dx == 0 && !Input::IsPointerDown()) _startDrag = 0;
-    _startDrag += dx;
-    if (!_levelReady || std::abs(_startDrag) <= kStartDragPixels) return;
-    const GameManager* gm = GameManager::Existing();
-    if (!gm || gm->GetEnumGameState() != EnumGameState::NoStart) return;
-    _startDrag = 0;
-    _levelReady = false;
-    EventUtil::SendMessage(EventEnum::GameStart);
+void UIManager::Start() {
+    const GameManager* game = GameManager::Instance();
+    if (game && game->IsDebug)
+        if (GameObject* debug = DebugPanelGO.Get()) debug->SetActive(true);
 }
 
 void UIManager::OnDestroy() {
     SceneInstance<UIManager>::Clear(this);
 }
 
+void UIManager::AddEventListener() {
+    EventUtil::AddListener(EventEnum::GameStart, this, &UIManager::StartGame);
+    EventUtil::AddListener(EventEnum::GameFail, this, &UIManager::GameFail);
+    EventUtil::AddListener(EventEnum::GameEndPoint, this, &UIManager::GameEndPoint);
+    EventUtil::AddListener(EventEnum::InitLevelScene, this, &UIManager::InitLevelScene);
+    EventUtil::AddListener(EventEnum::InitLevelSceneEnd, this, &UIManager::InitLevelSceneEnd);
+}
+
+void UIManager::OpenGetNewItemPanel() {
+    if (GetNewItemPanel) GetNewItemPanel->Show();
+}
+
 void UIManager::ShowLoadingPanel(bool isShow) {
     if (GameObject* panel = LoadingPanelGO.Get()) panel->SetActive(isShow);
+}
+
+void UIManager::UIFollowTransform(const Transform& trans, RectTransform& uiRect,
+                                  const Vector2& offset) {
+    const CameraManager* cameraManager = CameraManager::Instance();
+    const Camera* camera = cameraManager ? cameraManager->MainCamera.Get() : nullptr;
+    if (!camera) return;
+    const Vector3 screen = camera->WorldToScreenPoint(trans.GetPosition());
+    uiRect.SetPosition({screen.x + offset.x, screen.y + offset.y, 0});
+}
+
+void UIManager::InitLevelScene() {
+    // A win panel still waiting would open over the new level.
+    if (_winTimer) CancelInvoke(_winTimer);
+    _winTimer = {};
+    if (MainPanel) MainPanel->Show();
+    if (GamePanel) GamePanel->Show();
+    if (FailPanel) FailPanel->Hide();
+    if (WinPanel) WinPanel->Hide();
+    ShowLoadingPanel(true);
+}
+
+void UIManager::InitLevelSceneEnd() {
+    ShowLoadingPanel(false);
+}
+
+void UIManager::StartGame() {
+    if (MainPanel) MainPanel->Hide();
+}
+
+void UIManager::GameFail() {
+    if (FailPanel) FailPanel->Show();
+}
+
+void UIManager::GameEndPoint() {
+    if (GamePanel) GamePanel->Hide();
+    _winTimer = Invoke([this] { ShowWinPanel(); }, 2.0f);
+}
+
+void UIManager::ShowWinPanel() {
+    _winTimer = {};
+    if (WinPanel) WinPanel->Show();
 }
 
 }  // namespace Brawnlane

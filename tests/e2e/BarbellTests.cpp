@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
 #include "src/core/EventUtil.h"
 #include "src/core/GameLayer.h"
 #include "src/core/GameTag.h"
@@ -65,7 +66,6 @@ protected:
     BarbellTest() : game({}, GameHarness::DebugOptions()) {}
     void SetUp() override {
         game.Analytics().Clear();
-        SpawnerPanel::ClearDiscTexts();
         auto bridge = std::make_unique<Engine::DesktopAndroidBridge>();
         vibrations = bridge.get();
         Engine::AndroidBridge::Set(std::move(bridge));
@@ -106,11 +106,14 @@ protected:
         }
         return n;
     }
-    std::vector<int> TextCounts() {
-        std::vector<int> counts;
-        for (const auto& t : SpawnerPanel::GetDiscTexts())
-            counts.push_back(t.Num);
-        return counts;
+    /// The "+n" texts now rising over the runner, oldest first.
+    std::vector<std::string> DiscTexts() {
+        std::vector<std::string> texts;
+        Engine::Transform& panel = SpawnerPanel::Instance()->GetTransform();
+        for (std::size_t i = 0; i < panel.GetChildCount(); ++i)
+            if (auto* text = panel.GetChild(i)->GetGameObject().GetComponent<Engine::Text>())
+                texts.push_back(text->GetText());
+        return texts;
     }
     std::size_t Vibrations() { return vibrations->Calls.size(); }
     /// Clears the level's own discs so a case sets the load itself.
@@ -265,8 +268,7 @@ TEST_F(BarbellTest, PickupsPlayTheirFeedbackAndBatchTheirTextsWithinATenth) {
     EXPECT_EQ(Sparkles() - sparklesBefore, 3);
     game.RunSeconds(0.6);
     EXPECT_EQ(Runner().GetDiscNum(), start + 4);
-    EXPECT_EQ(TextCounts(), (std::vector<int>{3, 1}));
-    EXPECT_EQ(SpawnerPanel::GetDiscTexts().front().Target.Get(), Runner().HeadPosTrans.Get());
+    EXPECT_EQ(DiscTexts(), (std::vector<std::string>{"+3", "+1"}));
     EXPECT_GE(Vibrations(), vibrationsBefore + 2);
 }
 
@@ -278,7 +280,7 @@ TEST_F(BarbellTest, DeathStraightAfterAPickupShowsNoText) {
     ASSERT_TRUE(game.RunUntil([&] { return Runner().GetDiscNum() == start + 1; }, 2));
     Runner().PlayerDead(false, EnumFailureReasons::DeadArea);
     game.RunSeconds(0.5);
-    EXPECT_TRUE(SpawnerPanel::GetDiscTexts().empty());
+    EXPECT_TRUE(DiscTexts().empty());
 }
 
 TEST_F(BarbellTest, AtTheLimitATouchedDiscIsRefusedButTheOneFlyingInIsTaken) {
@@ -517,7 +519,7 @@ TEST_F(BarbellTest, TheTopUpStopsAtTheLimitAndAnUpgradeRefillsTheBar) {
     Runner().UpdateDiscNum(limit + 30);
     EXPECT_EQ(Runner().GetDiscNum(), limit);
     EXPECT_EQ(Sparkles(), sparkles);
-    EXPECT_TRUE(SpawnerPanel::GetDiscTexts().empty());
+    EXPECT_TRUE(DiscTexts().empty());
     Runner().UpdateDiscNum(1);
     Runner().InitPlayerLevel();
     EXPECT_EQ(Runner().GetDiscNum(), game.Data().GetPlayerMuscleValue());

@@ -52,6 +52,18 @@ TEST(LevelLoadingFlow, FirstLoadWaitsFiveSecondsAfterTheRunnerAndLaterLoadsHalfA
     EXPECT_EQ(game.Events().Count(EventEnum::InitLevelScene), 2u);
 }
 
+// The start shows something at once: the first frame is drawn before any level is built (the
+// level and the runner come in the frames after it, within the loading wait).
+TEST(LevelLoadingFlow, TheFirstFrameComesBeforeAnyLevelIsBuilt) {
+    GameHarness game;
+    game.RunFrames(1);
+    EXPECT_EQ(LevelCount(game), 0u);
+    EXPECT_FALSE(game.Game().PlayerCtrl);
+    RunUntilNewRunner(game);
+    EXPECT_EQ(LevelCount(game), 1u);
+    EXPECT_TRUE(game.Events().TimesOf(EventEnum::InitLevelSceneEnd).empty());
+}
+
 TEST(LevelLoadingFlow, DebugFlagShortensTheFirstWait) {
     GameHarness game({}, GameHarness::DebugOptions());
     EXPECT_TRUE(game.Game().IsDebug);

@@ -136,9 +136,18 @@ TEST_F(RunnerTest, StandsIdleUntilTheStartGestureThenRunsAndReportsTheLevel) {
     EXPECT_EQ(Anim().GetCurrentStateName(), "Idle");
     EXPECT_NEAR(ForwardSpeed(), 0, 1e-3);
 
-    Drag(8, 2);  // 16 px: not yet a gesture
-    EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Idle);
-    Drag(8, 1);
+    // A stroke over the start area, 8 px a frame.
+    Engine::Vector2 pointer{400, 1200};
+    Input::PointerDown(pointer);
+    game.RunFrames(1);
+    for (int i = 0; i < 2; ++i) {
+        Input::PointerMove(pointer += Engine::Vector2{8, 0});
+        game.RunFrames(1);
+    }
+    EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Idle) << "16 px: not yet a gesture";
+    Input::PointerMove(pointer += Engine::Vector2{8, 0});
+    game.RunFrames(1);
+    Input::PointerUp(pointer);
     game.RunFrames(1);
     EXPECT_EQ(game.Events().Count(EventEnum::GameStart), 1u);
     EXPECT_EQ(Runner().GetPlayerState(), PlayerState::Normal);

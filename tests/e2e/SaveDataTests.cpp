@@ -1,10 +1,11 @@
 // The saved record through the real game and store: a first start, a restart on the saved
-// record, and a stored text that cannot be read.
+// record, a stored text that cannot be read, and the save when the app is sent away.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AppLifecycle.h"
 #include "tests/support/GameHarness.h"
 
 using namespace Brawnlane;
@@ -65,6 +66,42 @@ TEST(SaveDataFlow, AnotherUnreadableRecordNeverOverwritesAnEarlierBackup) {
     EXPECT_EQ(game.Store().GetString(kBackupKey), older);
     EXPECT_EQ(game.Store().GetString(std::string(kBackupKey) + "2"), newer);
     EXPECT_EQ(game.Record().Gold, 0);
+}
+
+TEST(SaveDataFlow, CountedVideosAreSavedWhenTheAppIsSentAwayOrEnded) {
+    using Engine::AppLifecycle;
+    using Engine::AppLifecycleEvent;
+    struct Case {
+        AppLifecycleEvent event;
+        bool saves;
+    };
+    const Case cases[] = {
+        // event                                  saves the pending count
+        {AppLifecycleEvent::WillEnterBackground, true},
+        {AppLifecycleEvent::Terminating, true},
+        {AppLifecycleEvent::LowMemory, true},
+        {AppLifecycleEvent::DidEnterForeground, false},
+    };
+    for (const Case& c : cases) {
+        GameHarness game;
+        game.RunUntilLevelReady();
+        // Nothing pending: the first start's record still waits for its first change.
+        AppLifecycle::Dispatch(c.event);
+        EXPECT_FALSE(game.Store().HasKey(kRecordKey)) << static_cast<int>(c.event);
+
+        EXPECT_FALSE(game.Data().AddAdsBodySkinStep(5));  // one view of three: not saved yet
+        EXPECT_FALSE(game.Store().HasKey(kRecordKey));
+        AppLifecycle::Dispatch(c.event);
+        if (c.saves) {
+            EXPECT_NE(game.Store().GetString(kRecordKey).find(R"("AdsSkinList":{"5":1})"),
+                      std::string::npos)
+                << static_cast<int>(c.event);
+            game.Restart();
+            EXPECT_EQ(game.Data().GetAdsBodySkinViewCount(5), 1);
+        } else {
+            EXPECT_FALSE(game.Store().HasKey(kRecordKey)) << static_cast<int>(c.event);
+        }
+    }
 }
 
 TEST(SaveDataFlow, MemberOfTheWrongKindIsRepairedAloneAndTheOriginalIsBackedUp) {

@@ -38,23 +38,23 @@ private:
     std::optional<std::string> _old;
 };
 
-/// Points the asset database at `root` (empty: keeps the current one); the previous root and
-/// an empty cache come back afterwards.
+/// Points the asset database at `root` (empty: keeps the current one); the previous asset
+/// tree and an empty cache come back afterwards.
 class AssetRootGuard {
 public:
     explicit AssetRootGuard(const std::filesystem::path& root = {})
-        : _old(Engine::AssetDatabase::GetRoot()) {
+        : _old(Engine::AssetDatabase::GetReader()) {
         if (!root.empty()) Engine::AssetDatabase::SetRoot(root);
     }
     ~AssetRootGuard() {
         Engine::AssetDatabase::ClearCache();
-        if (!_old.empty()) Engine::AssetDatabase::SetRoot(_old);
+        if (_old) Engine::AssetDatabase::SetReader(_old);
     }
     AssetRootGuard(const AssetRootGuard&) = delete;
     AssetRootGuard& operator=(const AssetRootGuard&) = delete;
 
 private:
-    std::filesystem::path _old;
+    std::shared_ptr<const Engine::AssetReader> _old;
 };
 
 /// The source tree's shipped assets.

@@ -53,19 +53,24 @@ public:
 
     void OnTestStart(const testing::TestInfo&) override {
         _before = GlobalState::Take();
-        _root = Engine::AssetDatabase::GetRoot();
+        _root = AssetTree();
     }
     void OnTestEnd(const testing::TestInfo& info) override {
         const GlobalState after = GlobalState::Take();
         for (std::size_t i = 0; i < after.Items.size(); ++i)
             if (after.Items[i] != _before.Items[i]) Report(info, _before.Items[i], after.Items[i]);
-        // Until something sets it, the root is empty and no test can put that back.
-        const std::filesystem::path& root = Engine::AssetDatabase::GetRoot();
+        // Until something sets it, the tree is unset and no test can put that back.
+        const std::string root = AssetTree();
         if (!_root.empty() && root != _root)
-            Report(info, "asset root " + _root.string(), "asset root " + root.string());
+            Report(info, "asset tree " + _root, "asset tree " + root);
     }
 
 private:
+    /// Where the asset database reads from ("" when unset).
+    static std::string AssetTree() {
+        const auto reader = Engine::AssetDatabase::GetReader();
+        return reader ? reader->Describe("") : std::string();
+    }
     void Report(const testing::TestInfo& info, const std::string& before,
                 const std::string& after) {
         Leaked = true;
@@ -74,7 +79,7 @@ private:
     }
 
     GlobalState _before;
-    std::filesystem::path _root;
+    std::string _root;
 };
 
 }  // namespace

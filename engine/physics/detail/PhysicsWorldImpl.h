@@ -102,8 +102,28 @@ struct PhysicsWorld::Impl {
     /// sides and the write-back order never depend on what ran earlier in the process.
     std::uint64_t JoinCount = 0;
 
-    std::unordered_map<PhysicsDetail::PairKey, PhysicsDetail::PairState, PhysicsDetail::PairKeyHash>
-        Pairs;
+    using PairMap = std::unordered_map<PhysicsDetail::PairKey, PhysicsDetail::PairState,
+                                       PhysicsDetail::PairKeyHash>;
+    PairMap Pairs;
+    // Nodes of ended pairs, reused by new ones: a contact that begins allocates nothing once
+    // as many pairs have been seen at a time.
+    std::vector<PairMap::node_type> FreePairs;
+    /// The pair of `key`, made (from a kept node if there is one) when new.
+    std::pair<PairMap::iterator, bool> FindOrAddPair(const PhysicsDetail::PairKey& key) {
+        if (auto it = Pairs.find(key); it != Pairs.end()) return {it, false};
+        if (FreePairs.empty()) return Pairs.try_emplace(key);
+        PairMap::node_type node = std::move(FreePairs.back());
+        FreePairs.pop_back();
+        node.key() = key;
+        node.mapped() = PhysicsDetail::PairState{};
+        return {Pairs.insert(std::move(node)).position, true};
+    }
+    /// Ends the pair at `it`, keeping its node; returns the next pair.
+    PairMap::iterator ErasePair(PairMap::iterator it) {
+        auto next = std::next(it);
+        FreePairs.push_back(Pairs.extract(it));
+        return next;
+    }
     std::vector<PhysicsDetail::PendingEvent> Events;
     std::vector<ContactPoint> Contacts;
     bool Dispatching = false;
@@ -113,6 +133,9 @@ struct PhysicsWorld::Impl {
     std::uint64_t LeaveCount = 0;
     // One per nesting depth of deliveries; a deque keeps outer ones in place as it grows.
     std::deque<std::vector<ObjectHandle>> ReceiverBuffers;
+    // The collision handed to handlers, one per depth too: its contact list keeps its storage,
+    // so a contact event allocates nothing.
+    std::deque<Collision> CollisionBuffers;
 
     Impl();
     ~Impl();

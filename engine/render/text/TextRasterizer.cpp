@@ -199,6 +199,12 @@ bool TextRasterizer::FindUiFont(FontFace& face, std::string& error) {
     return ok;
 }
 
+bool TextRasterizer::HasGlyph(char32_t codepoint) {
+    if (!_impl->Prepare()) return false;
+    TTF_Font* font = _impl->FontOfSize(32);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codepoint)) != 0;
+}
+
 void TextRasterizer::SetFont(FontFace face) {
     for (auto& [size, font] : _impl->Fonts)
         TTF_CloseFont(font);

@@ -59,6 +59,9 @@ public:
     std::shared_ptr<const TextBitmap> Render(std::string_view utf8, int pixelSize,
                                              int outlinePx = 0, TextAlign align = TextAlign::Left);
 
+    /// Whether the UI font has a glyph for the character (false when the font is missing).
+    bool HasGlyph(char32_t codepoint);
+
     /// Bytes of bitmap memory kept at most (default 32 MB).
     void SetCacheBudget(std::size_t bytes);
     std::size_t GetCacheBytes() const;

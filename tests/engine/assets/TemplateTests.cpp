@@ -289,6 +289,11 @@ TEST_F(TemplateTest, InvalidJsonAndCyclesAreErrors) {
     auto errors = LoadErrorsOf("Bad/Broken");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].Reason.find("invalid JSON"), std::string::npos);
+    // A number beyond the range of a double is refused by the parser like any other bad text.
+    assets.Write("Bad/Huge.json", R"({"type": "Template", "transform": {"scale": [1e400, 1, 1]}})");
+    errors = LoadErrorsOf("Bad/Huge");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Reason.find("invalid JSON"), std::string::npos) << errors[0].Reason;
 
     assets.WriteJson("Loop/A", {{"type", "Template"}, {"children", {{{"template", "Loop/B"}}}}});
     assets.WriteJson("Loop/B", {{"type", "Template"}, {"children", {{{"template", "Loop/A"}}}}});
@@ -311,12 +316,11 @@ TEST_F(TemplateTest, ResourcesAreConfinedToTheRoot) {
     outside.Write("secret.json", "{\"type\": \"Template\"}");
     std::filesystem::create_directories(assets.Path() / "Resources");
     std::filesystem::create_directory_symlink(outside.Path(), assets.Path() / "Resources" / "Link");
-    std::string error;
-    std::filesystem::path file;
-    EXPECT_FALSE(AssetDatabase::Resolve("Resources/Link/secret", ".json", file, error));
+    std::string error, text;
+    EXPECT_FALSE(AssetDatabase::ReadText("Resources/Link/secret", ".json", text, error));
     EXPECT_NE(error.find("leads out of the asset root"), std::string::npos);
     EXPECT_EQ(Resources::Load<Template>("Link/secret"), nullptr);
-    EXPECT_FALSE(AssetDatabase::Resolve("/etc/passwd", "", file, error));
+    EXPECT_FALSE(AssetDatabase::ReadText("/etc/passwd", "", text, error));
     EXPECT_FALSE(Resources::LoadText("../../etc/passwd").has_value());
 }
 

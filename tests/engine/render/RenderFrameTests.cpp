@@ -125,6 +125,22 @@ TEST_F(RenderFrame, CullingMaskAndLayerDistancesDecideWhatIsDrawn) {
     }
 }
 
+TEST_F(RenderFrame, AnObjectOutOfSightIsOnTheGpuBeforeItComesIntoView) {
+    Camera& cam = AddCamera();
+    cam.BackgroundColor = Color::Black();
+    MeshRenderer& box = AddShape(Primitives::Box({2, 2, 2}), Unlit({1, 1, 0, 1}), {0, 0, -10});
+    Frame();
+    EXPECT_EQ(renderer->GetStats().MeshesCulled, 1);
+    EXPECT_GE(renderer->GetStats().Uploads, 1) << "behind the camera, yet uploaded";
+    Frame();
+    EXPECT_EQ(renderer->GetStats().Uploads, 0);
+
+    box.GetTransform().SetPosition({0, 0, 8});
+    EXPECT_TRUE(Near(Frame().At(kWidth / 2, kHeight / 2), {1, 1, 0, 1}));
+    EXPECT_EQ(renderer->GetStats().MeshesDrawn, 1);
+    EXPECT_EQ(renderer->GetStats().Uploads, 0) << "nothing goes up the frame it comes into view";
+}
+
 TEST_F(RenderFrame, FogFadesObjectsTowardTheFarEnd) {
     Camera& cam = AddCamera();
     cam.BackgroundColor = Color::Black();

@@ -50,45 +50,41 @@ protected:
 
 TEST_F(LevelTableTest, UnsortedRowsGiveTheHighestLevelAndMissingMembersReadAsZero) {
     Engine::Log::Capture log;
-    ASSERT_TRUE(Load(R"([{"Level": 3, "Price": 200, "Note": "ignored"},
-                         {"Level": 30, "MuscleLevel": 31, "UpperLimit": 119, "Price": -1},
+    ASSERT_TRUE(Load(R"([{"Level": 2, "Price": 200, "Note": "ignored"},
+                         {"Level": 3, "MuscleLevel": 31, "UpperLimit": 119, "Price": -1},
                          {"Level": 1, "MuscleLevel": 2, "UpperLimit": 32, "Price": 100}])"));
-    EXPECT_EQ(DataManager::GetMaxPlayerLevel(), 30);
+    EXPECT_EQ(DataManager::GetMaxPlayerLevel(), 3);
     ASSERT_EQ(DataManager::GetPlayerLevelCfgDic().size(), 3u);
-    EXPECT_EQ(DataManager::GetPlayerLevelCfgDic().at(3), (PlayerLevelCfg{3, 0, 0, 200}));
+    EXPECT_EQ(DataManager::GetPlayerLevelCfgDic().at(2), (PlayerLevelCfg{2, 0, 0, 200}));
     EXPECT_TRUE(log.Contains("共加载3条玩家等级配置信息", Engine::LogLevel::Info));
     EXPECT_TRUE(DataManager::GetConfigError().empty());
 }
 
-TEST_F(LevelTableTest, UpgradeRowIsLimitedToTheTopLevelAndMayBeMissing) {
+TEST_F(LevelTableTest, UpgradeRowIsTheSavedLevelLimitedToTheTopLevel) {
     const std::string table = R"([{"Level":1,"Price":100},{"Level":2,"Price":150},
-                                  {"Level":4,"Price":300},{"Level":30,"Price":-1}])";
+                                  {"Level":3,"Price":300},{"Level":4,"Price":-1}])";
     struct Case {
         int MuscleLevel, LimitLevel;
         bool IsMuscle;
-        int ExpectedLevel;  // 0: no row
+        int ExpectedLevel;
     };
     const Case cases[] = {
         // saved muscle level, saved limit level, which upgrade, row found
-        {30, 1, true, 30},
+        {4, 1, true, 4},
         {1, 2, false, 2},
-        {4, 5, false, 0},
-        {4, 5, true, 4},
+        {3, 4, false, 4},
+        {3, 4, true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.MuscleLevel << "/" << c.LimitLevel);
         ASSERT_TRUE(Load(table, c.MuscleLevel, c.LimitLevel));
         const PlayerLevelCfg* row = data->GetPlayerLevelCfg(c.IsMuscle);
-        if (c.ExpectedLevel == 0) {
-            EXPECT_EQ(row, nullptr);
-        } else {
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->Level, c.ExpectedLevel);
-        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Level, c.ExpectedLevel);
     }
     // A saved level above the table is repaired down to its top row.
     ASSERT_TRUE(Load(table, 99, 1));
-    EXPECT_EQ(DataManager::GetPlayerData()->MuscleLevel, 30);
+    EXPECT_EQ(DataManager::GetPlayerData()->MuscleLevel, 4);
     EXPECT_EQ(data->GetPlayerLevelCfg(true)->Price, -1);
 }
 
@@ -106,6 +102,10 @@ TEST_F(LevelTableTest, BrokenTablesAreConfigurationErrorsNamingTheProblem) {
         {R"([{"Level":1},{"Level":2,"Price":"cheap"}])", "[1].Price"},
         {R"([{"Level":1},{"Level":2,"UpperLimit":1.5}])", "[1].UpperLimit"},
         {R"([{"Level":1},{"Level":2},{"Level":1}])", "[2].Level: level 1"},
+        {R"([{"Level":1,"Price":1e400}])", "invalid JSON"},
+        {"[]", "no rows"},
+        {R"([{"Level":2},{"Level":4},{"Level":1}])", "[1].Level: level 4 comes after level 2"},
+        {R"([{"Level":1},{"Level":0}])", "[1].Level: level 0 is below 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mentions);
@@ -122,8 +122,8 @@ TEST_F(LevelTableTest, BrokenTablesAreConfigurationErrorsNamingTheProblem) {
     }
 }
 
-TEST_F(LevelTableTest, EmptyTableLeavesUpgradeLevelsAtZeroAndNoRow) {
-    ASSERT_TRUE(Load("[]", 3, 3));
+TEST_F(LevelTableTest, RefusedTableLeavesUpgradeLevelsAtZeroAndNoRow) {
+    ASSERT_FALSE(Load("[]", 3, 3));
     EXPECT_EQ(DataManager::GetMaxPlayerLevel(), 0);
     EXPECT_EQ(DataManager::GetPlayerData()->MuscleLevel, 0);
     EXPECT_EQ(data->GetPlayerLevelCfg(true), nullptr);

@@ -140,6 +140,7 @@ TEST(PlayerDataEntityTest, TextsThatAreNoRecordAreRefusedWithTheReason) {
         {"{\"Name\":\"Player\",\"Gold\":1", "not JSON"},
         {"[1,2,3]", "object"},
         {"null", "object"},
+        {R"({"Gold":1e3300})", "not JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);

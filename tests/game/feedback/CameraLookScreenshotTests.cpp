@@ -17,6 +17,7 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/game/LaunchOptions.h"
+#include "src/ui/UIManager.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace Brawnlane;
@@ -44,6 +45,10 @@ protected:
         for (int i = 0; i < 120 && !(camera() && camera()->TargetTrans); ++i)
             Frame();
         ASSERT_TRUE(camera() && camera()->TargetTrans) << "the level did not load";
+        // The 3D view alone: the UI canvas (the loading cover, the top bar) would cover the
+        // rows and strips these checks read.
+        ASSERT_TRUE(UIManager::Instance());
+        UIManager::Instance()->GetTransform().GetParent()->GetGameObject().SetActive(false);
         Frame();
     }
     void TearDown() override {

@@ -41,7 +41,10 @@ std::map<std::string, std::string> OptionFields(const LaunchOptions& o) {
             {"DataDir", o.DataDir},
             {"Lang", o.Lang},
             {"CheckAssets", std::to_string(o.CheckAssets)},
-            {"Debug", std::to_string(o.Debug)}};
+            {"Debug", std::to_string(o.Debug)},
+            {"Autoplay", std::to_string(o.Autoplay)},
+            {"Bot", o.Bot},
+            {"LevelMap", std::to_string(o.LevelMap)}};
 }
 }  // namespace
 
@@ -60,9 +63,16 @@ TEST(LaunchOptions, EngineAndGameFlagsParseTogether) {
     EXPECT_TRUE(o.CheckAssets);
     const LaunchOptions none;
     EXPECT_FALSE(none.Debug || none.CheckAssets);
-    for (const char* gone : {"--sandbox", "--autoplay", "--verbose"}) {
+    for (const char* gone : {"--sandbox", "--verbose"}) {
         LaunchOptions bad;
         EXPECT_EQ(Parse({gone}, bad), 2) << gone;
+    }
+    // Values the autoplay and the map cannot use are usage errors, not a silent default.
+    const std::vector<std::vector<std::string>> badValues = {
+        {"--autoplay", "0"}, {"--autoplay", "-2"}, {"--bot", "sloppy"}, {"--level-map", "0"}};
+    for (const auto& args : badValues) {
+        LaunchOptions bad;
+        EXPECT_EQ(Parse(args, bad), 2) << args[0] << " " << args[1];
     }
 }
 
@@ -95,6 +105,9 @@ TEST(LaunchOptions, EveryFlagSetsItsOptionAndNothingElse) {
         {{"--lang", "zh_CN"}, {{"Lang", "zh_CN"}}},
         {{"--check-assets"}, {{"CheckAssets", "1"}}},
         {{"--debug"}, {{"Debug", "1"}}},
+        {{"--autoplay", "20"}, {{"Autoplay", "20"}}},
+        {{"--bot", "careless"}, {{"Bot", "careless"}}},
+        {{"--level-map", "4"}, {{"LevelMap", "4"}}},
     };
     const auto defaults = OptionFields(LaunchOptions{});
     std::string help;

@@ -1,0 +1,93 @@
+// Autoplay: the game played by a bot, headless, through the player's own input: a finger
+// drag on the screen starts each level and the bot's drags steer it. It plays from the saved
+// level on, plays a failed level again, spends the gold on upgrades between levels as a
+// player would, and reports each attempt and a summary. `--autoplay N` runs it for N attempts
+// (RunAutoplay); tests and the level map drive it attempt by attempt.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "src/game/LaunchOptions.h"
+#include "src/tools/AutoplayBot.h"
+#include "src/tools/TrackModel.h"
+
+namespace Brawnlane {
+
+/// One attempt at a level.
+struct AutoplayAttempt {
+    /// The level number as shown (saved level + 1) and its template.
+    int Level = 0;
+    std::string Template;
+    bool Won = false;
+    /// The failure reason's name ("NoGround"), "Timeout", or "" for a win.
+    std::string Reason;
+    /// How far along the track the runner came, 0..1, and whether it left the track's far end.
+    float Reached = 0;
+    bool PastEnd = false;
+    int Discs = 0;
+    int Diamonds = 0;
+    /// The level's gold multiplier at its highest.
+    int Multiplier = 1;
+    /// Gold the level paid.
+    int GoldPaid = 0;
+    /// Gold spent on upgrades after the attempt.
+    int GoldSpent = 0;
+    /// Game seconds from the start gesture to the end of the attempt.
+    double Seconds = 0;
+    /// The runner's track, x and z, a point every tenth of a second.
+    std::vector<Engine::Vector2> Path;
+
+    std::string ToString() const;
+};
+
+struct AutoplaySummary {
+    int Won = 0;
+    int Lost = 0;
+    int GoldPaid = 0;
+    int GoldSpent = 0;
+    double GameSeconds = 0;
+    /// "autoplay: W won, L lost" and the totals.
+    std::string ToString() const;
+};
+
+class Autoplay {
+public:
+    /// Plays in `scene`, a game scene built as the game builds it.
+    Autoplay(Engine::Scene& scene, BotKind bot, std::uint32_t seed);
+    ~Autoplay();
+
+    /// Plays the current level once: waits for it to load, starts it with a drag, steers it
+    /// to its end (a win, a death, or `maxSeconds` of game time), then spends the gold and
+    /// loads the next level, or the same one after a failure.
+    AutoplayAttempt PlayAttempt(double maxSeconds = 300);
+    /// `attempts` attempts, each reported to onAttempt as it ends.
+    AutoplaySummary Play(int attempts,
+                         const std::function<void(const AutoplayAttempt&)>& onAttempt);
+
+    /// Spends the saved gold on the upgrades a player would buy (muscle for start discs,
+    /// carry limit once the start discs come close to it); returns the gold spent.
+    static int SpendGold();
+    /// The track of the last attempt, as the bot read it.
+    const TrackModel& GetTrack() const { return _track; }
+
+private:
+    void Frame(float steer);
+    void StartGesture();
+
+    Engine::Scene& _scene;
+    AutoplayBot _bot;
+    TrackModel _track;
+    /// Where the finger is and whether it is down.
+    Engine::Vector2 _finger;
+    bool _fingerDown = false;
+};
+
+/// --autoplay: opens the save store, builds the game scene, plays and prints; the exit code.
+int RunAutoplay(const LaunchOptions& options);
+
+}  // namespace Brawnlane

@@ -1,0 +1,126 @@
+// The autoplay on the shipped levels, headless through the game's own input: the careful bot
+// runs every level to the track's end on the floor, the careless bot's run is the same for the
+// same seed and steers where the careful one does not, and the gold goes to upgrades.
+//
+// The levels hold floors and modules only so far: no finish area ends a run and nothing on the
+// track kills, so a run that reaches the end of the track falls off it. "Finishing" a level
+// today is reaching that end without leaving the floor before it.
+#include <gtest/gtest.h>
+
+#include "src/tools/Autoplay.h"
+#include "tests/support/GameHarness.h"
+
+using namespace Brawnlane;
+
+namespace {
+
+struct Played {
+    AutoplayAttempt Attempt;
+    TrackModel Track;
+};
+
+Played PlayLevel(int level, BotKind bot, std::uint32_t seed) {
+    TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+    game.Data().UpdateLevel(level);
+    Autoplay autoplay(game.GetScene(), bot, seed);
+    Played p{autoplay.PlayAttempt(120), {}};
+    p.Track = autoplay.GetTrack();
+    return p;
+}
+
+std::size_t ShippedLevels() {
+    TestSupport::GameHarness game;
+    return game.Data().GameDataCfg->LevelObjs.size();
+}
+
+}  // namespace
+
+TEST(Autoplay, TheCarefulBotRunsEveryShippedLevelToItsEndOnTheFloor) {
+    const std::size_t count = ShippedLevels();
+    ASSERT_GE(count, 5u);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Played p = PlayLevel(int(i), BotKind::Careful, 1);
+        SCOPED_TRACE(p.Attempt.ToString());
+        EXPECT_EQ(p.Attempt.Level, int(i) + 1);
+        EXPECT_FALSE(p.Attempt.Template.empty());
+        EXPECT_TRUE(p.Attempt.PastEnd);
+        EXPECT_FLOAT_EQ(p.Attempt.Reached, 1.0f);
+        EXPECT_EQ(p.Attempt.Reason, "NoGround");
+        ASSERT_GT(p.Attempt.Path.size(), 10u);
+        for (const Engine::Vector2& xz : p.Attempt.Path) {
+            if (xz.y >= p.Track.EndZ - 0.5f) continue;
+            EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
+                << "off the floor at x " << xz.x << ", z " << xz.y;
+        }
+    }
+}
+
+TEST(Autoplay, TheCarelessBotSteersAndRepeatsItselfForASeed) {
+    const Played a = PlayLevel(1, BotKind::Careless, 42);
+    const Played b = PlayLevel(1, BotKind::Careless, 42);
+    const Played other = PlayLevel(1, BotKind::Careless, 43);
+    EXPECT_EQ(a.Attempt.ToString(), b.Attempt.ToString());
+    ASSERT_EQ(a.Attempt.Path.size(), b.Attempt.Path.size());
+    float lo = 0, hi = 0, apart = 0;
+    for (std::size_t i = 0; i < a.Attempt.Path.size(); ++i) {
+        EXPECT_EQ(a.Attempt.Path[i], b.Attempt.Path[i]);
+        lo = std::min(lo, a.Attempt.Path[i].x);
+        hi = std::max(hi, a.Attempt.Path[i].x);
+        if (i < other.Attempt.Path.size())
+            apart = std::max(apart, std::abs(a.Attempt.Path[i].x - other.Attempt.Path[i].x));
+    }
+    // The injected drags move the runner across the track, and another seed elsewhere.
+    EXPECT_GT(hi - lo, 1.0f);
+    EXPECT_GT(apart, 0.3f);
+}
+
+TEST(Autoplay, GoldBuysStartDiscsUntilTheyNearTheCarryLimit) {
+    TestSupport::GameHarness game;
+    game.Record().Gold = 100000;
+    const int muscle = game.Data().GetPlayerMuscleValue();
+    const int spent = Autoplay::SpendGold();
+    EXPECT_GT(spent, 0);
+    EXPECT_EQ(game.Record().Gold, 100000 - spent);
+    EXPECT_GT(game.Data().GetPlayerMuscleValue(), muscle);
+    // Whatever is left buys neither upgrade.
+    EXPECT_FALSE(game.Data().UpPlayerLevel(true));
+    EXPECT_FALSE(game.Data().UpPlayerLevel(false));
+    EXPECT_EQ(Autoplay::SpendGold(), 0);
+}
+
+TEST(Autoplay, TheCarefulBotBalancesOnAPlankWhereARunnerLeftAloneFalls) {
+    for (const bool steered : {false, true}) {
+        SCOPED_TRACE(steered ? "steered" : "left alone");
+        TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+        Engine::Input::SetScreenSize({1080, 1920});
+        game.RunUntilLevelReady();
+        EventUtil::SendMessage(EventEnum::GameStart);
+        game.RunFrames(2);
+        PlayerController& runner = *game.Game().PlayerCtrl;
+        runner.UpdatePlayerState(PlayerState::SinglePlankBridge);
+        ASSERT_EQ(runner.GetPlayerState(), PlayerState::SinglePlankBridge);
+        // A lean to start from: a plank left alone lets it grow until the runner falls.
+        runner.GetTransform().SetRotation(Engine::Math::Euler(0, 0, 8));
+        AutoplayBot bot(BotKind::Careful, 1);
+        for (int frame = 0; frame < 6 * 60 && runner.GetPlayerState() != PlayerState::Die;
+             ++frame) {
+            if (steered) {
+                BotView view;
+                view.Position = runner.GetTransform().GetPosition();
+                float roll = Engine::Math::ToEuler(runner.GetTransform().GetRotation()).z;
+                view.Roll = roll > 180 ? roll - 360 : roll;
+                view.State = runner.GetPlayerState();
+                Engine::Input::Drag({bot.Steer(view, 1.0f / 60), 0});
+            }
+            game.RunFrames(1);
+        }
+        if (steered) {
+            EXPECT_EQ(runner.GetPlayerState(), PlayerState::SinglePlankBridge);
+            float roll = Engine::Math::ToEuler(runner.GetTransform().GetRotation()).z;
+            EXPECT_LT(std::min(roll, 360 - roll), 5.0f);
+        } else {
+            EXPECT_EQ(runner.GetPlayerState(), PlayerState::Die);
+            EXPECT_EQ(runner.GetFailureReason(), EnumFailureReasons::SinglePlankBridge);
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// The game's screens drawn at 540×960 under the offscreen driver, in Chinese and in English:
+// the main panel between runs, the HUD in a run with the title over the runner, and the
+// countdown. Checked by their pixels; every text of the canvas must also fit its rectangle at
+// the size it is drawn. Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AppBackend.h"
+#include "engine/platform/SystemLanguage.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/text/TextRasterizer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "src/GameBoot.h"
+#include "src/core/CommEnum.h"
+#include "src/core/EventUtil.h"
+#include "src/feedback/CameraManager.h"
+#include "src/game/GameManager.h"
+#include "src/player/PlayerController.h"
+#include "src/ui/FailPanel.h"
+#include "src/ui/GamePanel.h"
+#include "src/ui/MainPanel.h"
+#include "src/ui/SpawnerPanel.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/UITipsManager.h"
+#include "src/ui/WinPanel.h"
+#include "tests/engine/render/RenderFixture.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
+
+using namespace Brawnlane;
+using namespace Engine;
+
+namespace {
+
+class UiScreens : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        LaunchOptions o = TestSupport::GameHarness::DebugOptions();
+        o.Headless = false;
+        o.WindowWidth = 540;
+        o.WindowHeight = 960;
+        o.Lang = GetParam();
+        _boot = std::make_unique<TestSupport::TestBoot>(o);
+        _boot->OpenStore(_dir.Path());
+        std::string error;
+        Input::Reset();
+        _backend = CreateWindowBackend(error);
+        ASSERT_TRUE(_backend) << error;
+        ASSERT_TRUE(_backend->Init(GameInfo(), o, error)) << error;
+        _scene = std::make_unique<Scene>();
+        _scene->GetOrAddSystem<InputSystem>();
+        _backend->OnSceneCreated(*_scene);
+        _renderer = _scene->GetSystem<RenderSystem>();
+        ASSERT_TRUE(_renderer && _renderer->IsReady());
+        ASSERT_TRUE(BuildGameScene(*_scene, error)) << error;
+    }
+    void TearDown() override {
+        _scene.reset();
+        if (_backend) _backend->Shutdown();
+        _boot.reset();
+    }
+
+    PixelImage Frames(int n) {
+        for (int i = 0; i < n - 1; ++i)
+            _scene->Tick(1.0 / 60.0);
+        _scene->Tick(1.0 / 60.0);
+        return _renderer->ReadScreen();
+    }
+    void Keep(const PixelImage& img, const std::string& name) {
+        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
+            std::string error;
+            img.WritePng(
+                (std::filesystem::path(keep) / (name + "_" + GetParam() + ".png")).string(), error);
+        }
+    }
+    /// Pixels within `tolerance` of `c` in the screen box [x0, x1) × [y0, y1) (y up).
+    static int Count(const PixelImage& img, const Color& c, int x0, int y0, int x1, int y1,
+                     int tolerance = 12) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(img.GetHeight(), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(img.GetWidth(), x1); ++x)
+                n += bool(TestSupport::Near(img.At(x, y), c, tolerance)) ? 1 : 0;
+        return n;
+    }
+    void RunUntilReady() {
+        for (int i = 0; i < 120 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
+            _scene->Tick(1.0 / 60.0);
+        ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
+    }
+
+    TestSupport::TempDir _dir;
+    std::unique_ptr<TestSupport::TestBoot> _boot;
+    std::unique_ptr<AppBackend> _backend;
+    std::unique_ptr<Scene> _scene;
+    RenderSystem* _renderer = nullptr;
+};
+
+}  // namespace
+
+TEST_P(UiScreens, MainPanelHudAndCountdown) {
+    RunUntilReady();
+    UIManager& ui = *UIManager::Instance();
+
+    // Between runs: both cards at the bottom, their price pills muted (no gold yet).
+    PixelImage main = Frames(10);
+    Keep(main, "main");
+    const Color card{0x24 / 255.0f, 0x30 / 255.0f, 0x57 / 255.0f, 1};
+    EXPECT_GT(Count(main, card, 40, 20, 270, 190, 20), 5000) << "the muscle card";
+    EXPECT_GT(Count(main, card, 270, 20, 500, 190, 20), 5000) << "the capacity card";
+    EXPECT_GT(Count(main, ui.MainPanel->PriceMutedColor, 40, 25, 500, 75, 10), 2000);
+
+    // In a run, with the body at half its growth: the title's colour above the runner's head.
+    Input::PointerDown({200, 600});
+    Frames(1);
+    Input::PointerMove({260, 600});
+    Frames(1);
+    Input::PointerUp({260, 600});
+    ASSERT_EQ(GameManager::Instance()->GetEnumGameState(), EnumGameState::Playing);
+    EventUtil::SendMessage(EventUIEnum::UpdateTitleState, 0.6f);
+    PixelImage hud = Frames(6);
+    Keep(hud, "hud");
+    const Camera& camera = *CameraManager::Instance()->MainCamera;
+    const Vector3 head =
+        camera.WorldToScreenPoint(GameManager::Instance()->PlayerCtrl->HeadPosTrans->GetPosition());
+    const Color strong = ui.GamePanel->TitelImg->GetColor();
+    const int hx = int(head.x), hy = int(head.y);
+    EXPECT_GT(Count(hud, strong, hx - 80, hy + 25, hx + 80, hy + 25 + 42, 16), 600)
+        << "title over the head at " << hx << "," << hy;
+    EXPECT_LT(Count(hud, strong, hx - 80, hy - 80, hx + 80, hy + 20, 16), 40) << "not lower";
+    EXPECT_LT(Count(hud, card, 40, 20, 500, 190, 20), 50) << "the main panel is gone";
+
+    // The countdown: a big white number in the middle once it has landed.
+    UITipsManager::Instance()->ShowCountDown("3");
+    PixelImage count = Frames(40);
+    Keep(count, "countdown");
+    EXPECT_GT(Count(count, Color::White(), 200, 600, 340, 760, 8), 3000);
+
+    // A dash: the combo, the bridge hint, a disc text over the head and a diamond on its way.
+    UITipsManager& tips = *UITipsManager::Instance();
+    tips.HideCountDown();
+    tips.InitCombo();
+    tips.ChangeCombo(12);
+    tips.ShowSinglePlankBridgeGuide(true);
+    SpawnerPanel::Instance()->AddDiscItem(*GameManager::Instance()->PlayerCtrl->HeadPosTrans, 3);
+    SpawnerPanel::Instance()->AddDiamond(GameManager::Instance()->PlayerCtrl->GetTransform(), 0);
+    PixelImage dash = Frames(24);
+    Keep(dash, "dash");
+    const Color combo = tips.ComboNumber->GetComponent<Text>()->GetColor();
+    EXPECT_GT(Count(dash, combo, 0, 620, 540, 960, 16), 1500) << "the combo, up high";
+
+    // The result panels over the game: a dimmed screen and the box with its button.
+    const Color gold{1.0f, 0xC8 / 255.0f, 0x3D / 255.0f, 1};
+    for (UIItemBase* panel : {static_cast<UIItemBase*>(ui.FailPanel.Get()),
+                              static_cast<UIItemBase*>(ui.WinPanel.Get())}) {
+        panel->Show();
+        PixelImage shot = Frames(60);
+        Keep(shot, panel->GetGameObject().GetName());
+        EXPECT_GT(Count(shot, gold, 150, 360, 390, 420, 20), 8000) << "the gold button";
+        panel->Hide();
+    }
+}
+
+TEST_P(UiScreens, EveryTextOfTheCanvasFitsItsRectangle) {
+    ASSERT_TRUE(Text::HasMeasurer());
+    RunUntilReady();
+    UIManager& ui = *UIManager::Instance();
+    // The longest texts the code writes.
+    ui.MainPanel->MusclePriceText->SetText("99999");
+    ui.MainPanel->LimitLevelText->SetText(GetParam() == std::string("en") ? "LV 30" : "等级 30");
+    ui.GamePanel->LevelText->SetText(GetParam() == std::string("en") ? "LEVEL 999" : "关卡 999");
+    ui.GamePanel->TitelText->SetText(GetParam() == std::string("en") ? "STRONG" : "大力士");
+    UITipsManager& tips = *UITipsManager::Instance();
+    tips.ComboNumber->GetComponent<Text>()->SetText("x999\nCOMBO!");
+    tips.BonusNumber->GetComponent<Text>()->SetText("x999\nBONUS!");
+    ui.WinPanel->BaseAwardText->SetText("99999");
+    ui.WinPanel->LevelText->SetText(GetParam() == std::string("en") ? "LEVEL 999" : "关卡 999");
+    Canvas& canvas = *ui.GetComponentInParent<Canvas>();
+    const float scale = canvas.GetScaleFactor();
+    TextRasterizer& raster = TextRasterizer::Get();
+    int checked = 0;
+    for (Text* text : canvas.GetComponentsInChildren<Text>(true)) {
+        if (text->GetText().empty()) continue;
+        const int px = text->GetDrawPixelSize(scale);
+        const int outline =
+            text->Outline > 0 ? std::max(1, int(std::lround(text->Outline * scale))) : 0;
+        auto bitmap = raster.Render(text->GetText(), px, outline, LineAlign(text->Alignment));
+        ASSERT_TRUE(bitmap) << text->GetGameObject().GetPath();
+        const Vector2 rect = text->GetRectTransform().GetSize() * scale;
+        EXPECT_LE(bitmap->Width, rect.x + 0.5f)
+            << text->GetGameObject().GetPath() << " \"" << text->GetText() << "\"";
+        EXPECT_LE(bitmap->Height, rect.y + 0.5f) << text->GetGameObject().GetPath();
+        EXPECT_GE(px, int(std::lround(text->MinFontSize * scale)) - 1);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UiScreens, ::testing::Values("zh_CN", "en"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "en" ? "English" : "Chinese";
+                         });
