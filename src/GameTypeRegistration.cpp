@@ -26,6 +26,7 @@
 #include "src/services/TouchCo.h"
 #include "src/services/VideoButton.h"
 #include "src/track/BrickItem.h"
+#include "src/track/MagnetFloorItem.h"
 #include "src/track/SliderItem.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/CountingNumber.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
     Engine::StateMachineBehaviourRegistry::Register<ThrowUpAnimMachine>("ThrowUpAnimMachine");
     // track
     registry.RegisterComponent<BrickItem>("BrickItem");
+    registry.RegisterComponent<MagnetFloorItem>("MagnetFloorItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");

@@ -33,6 +33,8 @@ std::string BoxCollider::CheckDimensions() const {
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
     t.Field("IsTrigger", &BoxCollider::_isTrigger)
         .Field("Center", &BoxCollider::_center)
+        .Field("Friction", &BoxCollider::_friction)
+        .Field("Bounciness", &BoxCollider::_bounciness)
         .Field("Size", &BoxCollider::_size);
 }
 

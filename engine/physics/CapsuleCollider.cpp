@@ -51,6 +51,8 @@ std::string CapsuleCollider::CheckDimensions() const {
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
     t.Field("IsTrigger", &CapsuleCollider::_isTrigger)
         .Field("Center", &CapsuleCollider::_center)
+        .Field("Friction", &CapsuleCollider::_friction)
+        .Field("Bounciness", &CapsuleCollider::_bounciness)
         .Field("Radius", &CapsuleCollider::_radius)
         .Field("Height", &CapsuleCollider::_height)
         .Field("Direction", &CapsuleCollider::_direction);

@@ -25,6 +25,11 @@ bool ColliderShape::Contains(const Vector3& worldPoint) const {
             d[Axis] -= std::clamp(p[Axis], -half, half);
             return glm::dot(d, d) < Radius * Radius;
         }
+        case ColliderShapeType::Cylinder: {
+            Vector3 d = p;
+            d[Axis] = 0;
+            return std::abs(p[Axis]) < 0.5f * Height && glm::dot(d, d) < Radius * Radius;
+        }
     }
     return false;
 }
@@ -42,6 +47,32 @@ void Collider::SetCenter(const Vector3& center) {
     }
     _center = center;
     ShapeChanged();
+}
+
+void Collider::SetFriction(float friction) {
+    if (!(friction >= 0) || !std::isfinite(friction)) {
+        Log::Error("{}: friction {} must be finite and not negative", Describe(), friction);
+        return;
+    }
+    _friction = friction;
+    ShapeChanged();
+}
+
+void Collider::SetBounciness(float bounciness) {
+    if (!(bounciness >= 0 && bounciness <= 1)) {
+        Log::Error("{}: bounciness {} must lie in 0..1", Describe(), bounciness);
+        return;
+    }
+    _bounciness = bounciness;
+    ShapeChanged();
+}
+
+std::string Collider::CheckMaterial() const {
+    if (!(_friction >= 0) || !std::isfinite(_friction))
+        return "the friction must be finite and not negative; 0.6 is used";
+    if (!(_bounciness >= 0 && _bounciness <= 1))
+        return "the bounciness must lie in 0..1; 0 is used";
+    return {};
 }
 
 void Collider::ShapeChanged() {
@@ -70,6 +101,11 @@ ColliderShape Collider::GetWorldShape() const {
 void Collider::OnEnable() {
     if (const std::string problem = CheckDimensions(); !problem.empty())
         Log::Error("{}: {}; its absolute value is used", Describe(), problem);
+    if (const std::string problem = CheckMaterial(); !problem.empty()) {
+        Log::Error("{}: {}", Describe(), problem);
+        if (!(_friction >= 0) || !std::isfinite(_friction)) _friction = 0.6f;
+        if (!(_bounciness >= 0 && _bounciness <= 1)) _bounciness = 0;
+    }
     PhysicsWorld::Of(GetScene()).AddCollider(*this);
 }
 

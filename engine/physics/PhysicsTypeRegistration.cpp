@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/InterpolatedTransform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -16,6 +17,7 @@ void RegisterPhysicsTypes() {
     registry.RegisterComponent<BoxCollider>("BoxCollider");
     registry.RegisterComponent<SphereCollider>("SphereCollider");
     registry.RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    registry.RegisterComponent<CylinderCollider>("CylinderCollider");
     registry.RegisterComponent<CharacterJoint>("CharacterJoint");
     registry.RegisterComponent<InterpolatedTransform>("InterpolatedTransform");
 }

@@ -37,6 +37,7 @@ PhysicsWorld::Impl::Impl() {
     Dispatcher.setNearCallback(&NearCallback);
     gCompoundChildShapePairCallback = &ChildShapesMayCollide;
     gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    gContactAddedCallback = &CombineMaterials;
     SettingsVersion = ProjectSettings::Get().GetVersion();
 }
 

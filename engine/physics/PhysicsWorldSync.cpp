@@ -17,8 +17,6 @@ using namespace PhysicsDetail;
 
 namespace {
 
-// Bullet multiplies the two sides' friction; this gives the usual 0.6 for two default surfaces.
-constexpr float kFriction = 0.7745967f;
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
 constexpr float kMinDimension = 1e-4f;
@@ -156,6 +154,16 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord* r, const ColliderShape& s) {
                 shape = std::make_unique<btCapsuleShape>(radius, cylinder);
             break;
         }
+        case ColliderShapeType::Cylinder: {
+            const float half = std::max(0.5f * s.Height, kMinDimension);
+            if (s.Axis == 0)
+                shape = std::make_unique<btCylinderShapeX>(btVector3(half, radius, radius));
+            else if (s.Axis == 2)
+                shape = std::make_unique<btCylinderShapeZ>(btVector3(radius, radius, half));
+            else
+                shape = std::make_unique<btCylinderShape>(btVector3(radius, half, radius));
+            break;
+        }
     }
     shape->setUserPointer(r);
     if (r->Shape) RetiredShapes.push_back(std::move(r->Shape));
@@ -167,6 +175,8 @@ void PhysicsWorld::Impl::PlaceCollider(ColliderRecord* r) {
     Detach(r);
     const ColliderShape shape = c.GetWorldShape();
     r->Trigger = c.IsTrigger();
+    r->Friction = c.GetFriction();
+    r->Bounciness = c.GetBounciness();
     r->Layer = c.GetGameObject().GetLayer();
     r->BuiltScale = c.GetTransform().GetLossyScale();
     r->Version = c.GetTransform().GetVersion();
@@ -190,10 +200,11 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRecord* r, const ColliderShape&
     int flags =
         r->Body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r->Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    o->setCollisionFlags(flags);
+    o->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     o->setUserPointer(r);
     o->setUserIndex(kColliderObject);
-    o->setFriction(kFriction);
+    o->setFriction(std::sqrt(r->Friction));
+    o->setRestitution(r->Bounciness);
     // Never simulated: the sync moves these objects and refreshes their bounds itself, so
     // they stay out of Bullet's per-step bounds updates.
     o->forceActivationState(ISLAND_SLEEPING);
@@ -261,8 +272,9 @@ void PhysicsWorld::Impl::ConfigureBody(BodyRecord* b) {
     const bool kinematic = rb.IsKinematic();
     float mass = rb.GetMass();
     if (!(mass > 0) || !std::isfinite(mass)) mass = 1;
-    int flags = body.getCollisionFlags() &
-                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = (body.getCollisionFlags() &
+                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT)) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -303,7 +315,10 @@ void PhysicsWorld::Impl::ConfigureBody(BodyRecord* b) {
                                     free(RigidbodyConstraints::FreezeRotationZ)));
     body.setDamping(DampingFromDrag(rb.GetDrag()), DampingFromDrag(rb.GetAngularDrag()));
     body.setSleepingThresholds(kSleepLinear, kSleepAngular);
-    body.setFriction(kFriction);
+    // The members' own materials are combined per contact; these stand for the first one.
+    const ColliderRecord* first = b->Members.empty() ? nullptr : b->Members.front();
+    body.setFriction(std::sqrt(first ? first->Friction : 0.6f));
+    body.setRestitution(first ? first->Bounciness : 0.0f);
 }
 
 void PhysicsWorld::Impl::RemoveJointsOf(BodyRecord* b) {

@@ -32,6 +32,8 @@ std::string SphereCollider::CheckDimensions() const {
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
     t.Field("IsTrigger", &SphereCollider::_isTrigger)
         .Field("Center", &SphereCollider::_center)
+        .Field("Friction", &SphereCollider::_friction)
+        .Field("Bounciness", &SphereCollider::_bounciness)
         .Field("Radius", &SphereCollider::_radius);
 }
 

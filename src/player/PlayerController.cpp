@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/tween/Tweens.h"
 #include "src/core/EventUtil.h"
 #include "src/core/GameLayer.h"
 #include "src/core/GameTag.h"
@@ -23,6 +24,8 @@
 #include "src/player/DiscItem.h"
 #include "src/player/FollowCtrl.h"
 #include "src/services/AnalyticsManager.h"
+#include "src/track/MagnetFloorItem.h"
+#include "src/ui/SpawnerPanel.h"
 #include "src/ui/UITipsManager.h"
 
 namespace Brawnlane {
@@ -94,6 +97,7 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     InitBodySkin();
+    if (_ragdollRigidbodys.empty()) InitRagdoll();
     UpdatePlayerState(PlayerState::Idle);
     InitPlayerLevel();
 }
@@ -216,6 +220,7 @@ void PlayerController::FollowHand() {
 void PlayerController::Update() {
     UpdateDrag();
     UpdateLevelling();
+    UpdateSkinScale(false);
     if (StopsFrameWork(_playerState)) return;
     UpdateGroundProbe();
 }
@@ -306,6 +311,31 @@ void PlayerController::FixedUpdate() {
             GameFinish();
     }
     body->MovePosition(position + motion);
+    StepPickupsAndMagnet(dt);
+}
+
+void PlayerController::StepPickupsAndMagnet(float dt) {
+    if (_addDiscTextTime > 0) {
+        _addDiscTextTime -= dt;
+        if (_addDiscTextTime <= 0) {
+            Transform* head = HeadPosTrans.Get();
+            SpawnerPanel* panel = SpawnerPanel::Instance();
+            if (head && panel)
+                panel->AddDiscItem(*head, float(_addDiscNum));
+            else if (!head)
+                Log::Warning("{}: no head point; the +{} is not shown", Describe(), _addDiscNum);
+            _addDiscNum = 0;
+        }
+    }
+    if (GameObject* magnet = MagnetRangeGO.Get(); magnet && magnet->IsActiveSelf()) {
+        // A range with no positive time left (a zero, negative or broken time) goes off too.
+        if (_magnetTime > 0) _magnetTime -= dt;
+        if (!(_magnetTime > 0)) {
+            _magnetTime = 0;
+            magnet->SetActive(false);
+        }
+    }
+    if (_magnetFloorTrans) _adsorbTime += dt;
 }
 
 void PlayerController::BalanceOnBridge(const Quaternion& rotation, float dt) {
@@ -392,6 +422,7 @@ void PlayerController::InitPlayerLevel() {
         barbell->RemoveAllDiscItem(true);
         barbell->Init(_initMuscleValue);
     }
+    UpdateBodyTargetScale(false);
 }
 
 void PlayerController::InitBodySkin() {
@@ -423,7 +454,9 @@ void PlayerController::InitBodySkin() {
         if (Animator* anim = PlayerAnimator.Get())
             anim->SetInteger(kAnimState, int(_playerAnimState));
     }
+    if (body) InitRagdoll();
     if (follow) follow->SetTarget(NewBarbellPoint.Get(), false);
+    UpdateSkinScale(true);
 }
 
 int PlayerController::GetDiscNum() const {
@@ -448,23 +481,153 @@ void PlayerController::UpdateDiscNum(int num) {
     } else if (num < current) {
         barbell->RemoveDiscItem(current - std::max(num, 0));
     }
+    UpdateBodyTargetScale(false);
+}
+
+bool PlayerController::IsEnableAddDis() const {
+    std::size_t reserved = 0;
+    for (const Ref<DiscItem>& d : _placeholderDiscItems)
+        if (d) ++reserved;
+    return GetDiscNum() + int(reserved) < _initLimitValue;
+}
+
+void PlayerController::AddPlaceholderMuscle(DiscItem* discItem) {
+    if (discItem) _placeholderDiscItems.emplace_back(discItem);
+}
+
+void PlayerController::AddDisc(DiscItem* discItem) {
+    BarbellController* barbell = BarbellCtrl.Get();
+    if (!discItem || !barbell || _isDead) return;
+    auto reserved = std::find_if(_placeholderDiscItems.begin(), _placeholderDiscItems.end(),
+                                 [&](const Ref<DiscItem>& d) { return d.Get() == discItem; });
+    const bool isReserved = reserved != _placeholderDiscItems.end();
+    if (!isReserved && !IsEnableAddDis()) return;
+    if (isReserved) _placeholderDiscItems.erase(reserved);
+    barbell->AddDisc(discItem, true);
+    UpdateBodyTargetScale(false);
+    if (_addDiscTextTime <= 0) _addDiscTextTime = 0.1f;
+    ++_addDiscNum;
+}
+
+void PlayerController::BreakBrickWall(int discNum) {
+    PlayAnim(PlayerAnimState::Roll);
+    if (BarbellController* barbell = BarbellCtrl.Get()) barbell->RemoveDiscItem(discNum);
+    UpdateBodyTargetScale(false);
+}
+
+void PlayerController::OpenMagnet(float time) {
+    if (GameObject* magnet = MagnetRangeGO.Get()) magnet->SetActive(true);
+    _magnetTime = time;
+}
+
+void PlayerController::MagnetFloorAdsorb(MagnetFloorItem* magnetFloorItem) {
+    if (!magnetFloorItem) return;
+    Transform* t = &magnetFloorItem->GetTransform();
+    const Vector3 here = GetTransform().GetPosition();
+    Transform* current = _magnetFloorTrans.Get();
+    if (!current || (t != current && glm::distance(t->GetPosition(), here) <
+                                         glm::distance(current->GetPosition(), here))) {
+        _magnetFloorTrans = t;
+        _adsorbNum = 0;
+    }
+    if (_adsorbTime < Tuning().AdsorbInterval) return;
+    _adsorbTime = 0;
+    ++_adsorbNum;
+    if (BarbellController* barbell = BarbellCtrl.Get())
+        barbell->MagnetFloorAdsorb(_magnetFloorTrans.Get());
+    magnetFloorItem->SetAdsorbNum(_adsorbNum);
+    UpdateBodyTargetScale(false);
+    if (_adsorbNum > 1) _magnetFloorTrans = nullptr;
+}
+
+void PlayerController::MagnetFloorExit(Transform* magnetFloorTrans) {
+    if (!magnetFloorTrans || _magnetFloorTrans.Get() != magnetFloorTrans) return;
+    _adsorbTime = 0;
+    _magnetFloorTrans = nullptr;
+}
+
+void PlayerController::AttackPeople() {
+    if (Animator* anim = Anim()) anim->SetTrigger(Animator::StringToHash("Attack"));
 }
 
 void PlayerController::CutBodyParam() {
     _bodyParam = std::clamp(_bodyParam + 0.1f, 0.0f, 1.0f);
+    UpdateBodyTargetScale(true);
+}
+
+void PlayerController::UpdateBodyTargetScale(bool isTerminalArea) {
+    const int discs = GetDiscNum();
+    // A carry limit below 1 would make the share infinite: any disc then fills the body.
+    _skinTargetScale =
+        _initLimitValue >= 1 ? float(discs) / float(_initLimitValue) : (discs > 0 ? 1.0f : 0.0f);
+    if (!isTerminalArea) return;
+    _skinTargetScale -= _bodyParam;
+    if (_skinTargetScale < 0.099f) {
+        _skinTargetScale = 0;
+        if (!_runEnded) {
+            UpdatePlayerState(PlayerState::Dance);
+            SendGameFinishMessage();
+        }
+    }
+    UpdateSkinScale(false);
+}
+
+void PlayerController::UpdateSkinScale(bool isConstraint) {
+    if (!(_skinTargetScale >= 0)) return;
+    if (std::abs(_skinCurScale - _skinTargetScale) <= 0.01f && !isConstraint) return;
+    _skinCurScale += (_skinTargetScale - _skinCurScale) * std::min(Time::DeltaTime() * 3.0f, 1.0f);
+    const float s = 0.8f + _skinCurScale * 0.5f;
+    if (Transform* model = BipTrans.Get()) model->SetLocalScale({s, s, s});
+    if (SkinnedMeshRenderer* mesh = _skinnedMesh.Get()) {
+        const float w = _skinCurScale * 200 - 50;
+        const int shapes = mesh->GetBlendShapeCount();
+        if (shapes >= 2) {
+            mesh->SetBlendShapeWeight(0, w > 0 ? w : 0);
+            mesh->SetBlendShapeWeight(1, w > 0 ? 0 : -2 * w);
+        }
+    }
+    if (Transform* head = HeadPosTrans.Get()) {
+        Vector3 p = head->GetLocalPosition();
+        p.y = 1.6f + _skinCurScale * 0.8f;
+        head->SetLocalPosition(p);
+    }
+    EventUtil::SendMessage(EventUIEnum::UpdateTitleState, _skinTargetScale);
 }
 
 // [SECTION] Death and finish
 
-void PlayerController::PlayerDead(bool /*isOpenRagdoll*/, EnumFailureReasons failureReasons) {
+void PlayerController::PlayerDead(bool isOpenRagdoll, EnumFailureReasons failureReasons) {
     if (_isDead) return;
+    // Once the game is over (the finish walk, the end of the level) a knock changes nothing:
+    // a failure now would show both panels and leave a revive with no dead runner.
+    const GameManager* gm = GameManager::Existing();
+    if (_runEnded || !gm || gm->GetEnumGameState() != EnumGameState::Playing) {
+        Log::Info("{}: a death ({}) after the game has stopped playing is ignored", Describe(),
+                  int(failureReasons));
+        return;
+    }
     _isDead = true;
+    _runEnded = true;
     _failureReason = failureReasons;
     Log::Error("YOU DEAD");
     UpdatePlayerState(PlayerState::Die);
     if (Animator* anim = PlayerAnimator.Get()) anim->SetEnabled(false);
     if (CameraManager* camera = CameraManager::Instance()) camera->TargetTrans = nullptr;
     _deathDiscNum = GetDiscNum();
+    if (BarbellController* barbell = BarbellCtrl.Get()) {
+        if (FollowCtrl* follow = BarbellFollowCtrl.Get()) follow->SetTarget(nullptr, false);
+        barbell->FromPlayer();
+    }
+    // Discs still flying in under the magnet drop with the rest.
+    for (Ref<DiscItem>& d : _placeholderDiscItems)
+        if (DiscItem* disc = d.Get(); disc && disc->GetDiscState() == DiscState::Floor) {
+            Tweens::Kill(disc->GetTransform());
+            disc->RemoveFromPlayer();
+        }
+    _placeholderDiscItems.clear();
+    _addDiscTextTime = 0;
+    _addDiscNum = 0;
+    if (isOpenRagdoll) EnableRagdoll();
     Invoke([this] { SendGameFail(); }, 1.0f);
     AnalyticsManager::StatLevelEvent(AnalyticsManager::EnumAnalyticsLevelState::FAILED,
                                      GetLevelName(), std::to_string(int(failureReasons)));
@@ -484,7 +647,48 @@ void PlayerController::GameFinish() {
     Invoke([this] { SendGameFinishMessage(); }, 1.0f);
 }
 
+void PlayerController::CrashBarrierWall() {
+    PlayerDead(true, EnumFailureReasons::CrashBarrierWall);
+}
+
+void PlayerController::InitRagdoll() {
+    _ragdollRigidbodys.clear();
+    _ragdollColliders.clear();
+    Transform* model = BipTrans.Get();
+    if (!model) return;
+    for (Rigidbody* body : model->GetGameObject().GetComponentsInChildren<Rigidbody>(true)) {
+        if (body->GetComponent<ItemBaseObj>()) continue;
+        Collider* collider = body->GetComponent<Collider>();
+        if (collider) collider->SetEnabled(false);
+        body->SetUseGravity(false);
+        _ragdollRigidbodys.emplace_back(body);
+        _ragdollColliders.emplace_back(collider);
+    }
+}
+
+void PlayerController::EnableRagdoll() {
+    for (std::size_t i = 0; i < _ragdollRigidbodys.size(); ++i) {
+        if (Collider* c = _ragdollColliders[i].Get()) c->SetEnabled(true);
+        if (Rigidbody* body = _ragdollRigidbodys[i].Get()) {
+            body->SetIsKinematic(false);
+            body->SetVelocity({0, 0, 0});
+            body->SetUseGravity(true);
+        }
+    }
+    StartCoroutine([](PlayerController* self) -> Routine {
+        co_await EndOfFrame{};
+        for (Ref<Rigidbody>& r : self->_ragdollRigidbodys)
+            if (Rigidbody* body = r.Get()) body->SetVelocity({0, 0, 0});
+        // Backwards along the world's -z, whichever way the runner faced.
+        if (Rigidbody* spine = self->BodyRigid.Get())
+            spine->AddForce({0, 0, -80}, ForceMode::Impulse);
+    }(this));
+}
+
 void PlayerController::SendGameFinishMessage() {
+    // One end per run: a second finish step in the same physics step must not skip a level.
+    if (_runEnded) return;
+    _runEnded = true;
     AnalyticsManager::StatLevelEvent(AnalyticsManager::EnumAnalyticsLevelState::COMPLET,
                                      GetLevelName(), "");
     EventUtil::SendMessage(EventEnum::GameEndPoint);

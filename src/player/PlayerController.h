@@ -23,6 +23,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "src/core/CommEnum.h"
@@ -30,8 +31,10 @@
 namespace Brawnlane {
 
 class BarbellController;
+class DiscItem;
 class FollowCtrl;
 class LevelController;
+class MagnetFloorItem;
 
 class PlayerController : public Engine::Component {
 public:
@@ -106,14 +109,41 @@ public:
     void InitBodySkin();
     /// Discs now carried (the barbell's count).
     int GetDiscNum() const;
-    /// Whether one more disc fits under the carry limit.
-    bool IsEnableAddDis() const { return GetDiscNum() < _initLimitValue; }
+    int GetMuscleValue() const { return GetDiscNum(); }
+    int GetInitLimitValue() const { return _initLimitValue; }
+    /// Whether one more disc fits: carried plus magnet-claimed discs below the carry limit.
+    bool IsEnableAddDis() const;
+    /// A disc the magnet pulls in is reserved; it is taken on arrival whatever the count.
+    void AddPlaceholderMuscle(DiscItem* discItem);
+    /// A touched disc goes onto the bar (with its sparkle and a batched "+n" over the head)
+    /// unless the bar is full and the disc was not reserved; then it stays on the track.
+    void AddDisc(DiscItem* discItem);
     /// Brings the disc count to num: missing discs are added while they fit under the limit,
-    /// extra ones removed.
+    /// without effects or text; extra ones dropped.
     void UpdateDiscNum(int num);
+    /// A broken brick wall: the roll, and discNum discs off the bar.
+    void BreakBrickWall(int discNum);
+    /// Switches the magnet range on for `time` seconds; a running magnet restarts with it.
+    void OpenMagnet(float time);
+    float GetMagnetTime() const { return _magnetTime; }
+    /// Each physics step in a magnet floor's volume: the nearest floor takes a disc every
+    /// AdsorbInterval, two per visit at most.
+    void MagnetFloorAdsorb(MagnetFloorItem* magnetFloorItem);
+    /// Leaving a magnet floor's volume ends the visit of that floor.
+    void MagnetFloorExit(Engine::Transform* magnetFloorTrans);
+    /// A crowd member hit in the finish dash.
+    void AttackPeople();
     /// The finish dash takes 0.1 more of the body (at most 1 in all).
     void CutBodyParam();
     float GetBodyParam() const { return _bodyParam; }
+    /// The body's target shape: discs over the carry limit, less the finish dash's share in
+    /// the finish area, where a body worn below 0.099 dances and ends the level.
+    void UpdateBodyTargetScale(bool isTerminalArea);
+    /// Moves the body toward its target (at once with isConstraint): model scale, the two
+    /// blend shapes, the head point's height, and the heads-up display's muscle bar.
+    void UpdateSkinScale(bool isConstraint);
+    float GetSkinCurScale() const { return _skinCurScale; }
+    float GetSkinTargetScale() const { return _skinTargetScale; }
 
     // [SECTION] Death and finish
 
@@ -129,6 +159,14 @@ public:
     const Engine::Vector3& GetFinishPoint() const { return _finishPoint; }
     /// At the finish point: Idle, and the level's completion 1 s later.
     void GameFinish();
+    /// A barrier wall run into.
+    void CrashBarrierWall();
+    /// Collects the model's ragdoll bones: bodies kept kinematic, colliders off, until death.
+    void InitRagdoll();
+    /// The bones fall freely and the upper spine is knocked back toward -z.
+    void EnableRagdoll();
+    /// Whether the run has ended for this runner (death, or the level's end announced).
+    bool HasRunEnded() const { return _runEnded; }
 
     static void Reflect(Engine::TypeBuilder<PlayerController>& t);
 
@@ -145,6 +183,7 @@ private:
     void BalanceOnBridge(const Engine::Quaternion& rotation, float dt);
     void FollowHand();
     void SliderContact(const Engine::Collision& collision);
+    void StepPickupsAndMagnet(float dt);
     void SendGameFail();
     void SendGameFinishMessage();
     /// The animator, or null with one warning for the runner's life.
@@ -166,6 +205,19 @@ private:
     float _moveX = 0;
     Engine::Vector3 _finishPoint{0, 0, 0};
     bool _isDead = false;
+    /// Set by the one GameEndPoint or the death; nothing ends this run a second time.
+    bool _runEnded = false;
+    float _skinCurScale = 0;
+    float _skinTargetScale = 0;
+    std::vector<Engine::Ref<DiscItem>> _placeholderDiscItems;
+    float _addDiscTextTime = 0;
+    int _addDiscNum = 0;
+    float _magnetTime = 0;
+    float _adsorbTime = 0;
+    Engine::Ref<Engine::Transform> _magnetFloorTrans;
+    int _adsorbNum = 0;
+    std::vector<Engine::Ref<Engine::Rigidbody>> _ragdollRigidbodys;
+    std::vector<Engine::Ref<Engine::Collider>> _ragdollColliders;
     bool _warnedNoAnimator = false;
     /// Which spark effect serves which slider contact (at most one per FrictionParticle).
     struct FrictionTarget {

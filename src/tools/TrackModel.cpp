@@ -25,6 +25,9 @@ Bounds ShapeBox(const ColliderShape& shape) {
     } else if (shape.Type == ColliderShapeType::Capsule) {
         half = Vector3(shape.Radius);
         half[shape.Axis] = std::max(shape.Height * 0.5f, shape.Radius);
+    } else if (shape.Type == ColliderShapeType::Cylinder) {
+        half = Vector3(shape.Radius);
+        half[shape.Axis] = shape.Height * 0.5f;
     }
     const Bounds local{-half, half};
     return local.Transformed(Math::TRS(shape.Center, shape.Rotation, Vector3(1)));

@@ -43,6 +43,7 @@ TEST_F(GameFlowTest, WinPaysTheLevelGoldOnceAtTheEndPointAndAdvancesTheLevel) {
               std::vector<UITipsManager::GuideType>{UITipsManager::GuideType::Start});
 
     game.Game().AddLevelGold(5);
+    Runner().UpdateDiscNum(Runner().GetInitLimitValue());  // a body the dash step leaves standing
     game.Game().AddLevelDashGold(false, 2, 1);
     EventUtil::SendMessage(EventEnum::GameWin, std::any(Vector3{0, 0, 118}));
     EXPECT_EQ(game.Game().GetEnumGameState(), EnumGameState::End);

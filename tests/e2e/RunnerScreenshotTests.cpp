@@ -31,6 +31,7 @@
 #include "src/player/BarbellController.h"
 #include "src/player/DiscItem.h"
 #include "src/player/PlayerController.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -144,6 +145,8 @@ protected:
         return cam->WorldToScreenPoint(Runner().GetTransform().GetPosition()).x;
     }
 
+    TestSupport::ProjectSettingsGuard settings;  // the game loads its own
+    TestSupport::AssetRootGuard assetRoot;
     TestSupport::TempDir dataDir;
     std::optional<TestSupport::TestBoot> boot;  // restores what start-up changes for the process
     std::unique_ptr<AppBackend> backend;
@@ -247,4 +250,76 @@ TEST_F(RunnerScreens, MouseFingerAndKeysStartTheRunAndSteerItSmoothly) {
         body.SetPosition({-1.5f, body.GetPosition().y, body.GetPosition().z});
         Seconds(0.1);
     }
+}
+
+TEST_F(RunnerScreens, AFullBarShowsDiscsOnBothEndsAndABulkierRunner) {
+    struct Look {
+        Mask Discs, Body;
+    };
+    auto look = [&](int discs, const char* name) {
+        Runner().UpdateDiscNum(discs);
+        Seconds(3);  // the body grows into its new shape
+        BarbellController& bar = *Runner().BarbellCtrl;
+        // The discs alone: the bar's pixels without and with every disc hidden.
+        std::vector<GameObject*> shown;
+        for (const auto* end : {&bar.GetLeftBar(), &bar.GetRightBar()})
+            for (const auto& d : *end)
+                shown.push_back(&d->GetGameObject());
+        Look l;
+        for (GameObject* d : shown)
+            d->SetActive(false);
+        const Mask bare = PixelsOf(bar.GetGameObject(), name);
+        for (GameObject* d : shown)
+            d->SetActive(true);
+        const Mask loaded = PixelsOf(bar.GetGameObject(), name);
+        l.Discs.Pixels.resize(loaded.Pixels.size() > bare.Pixels.size()
+                                  ? loaded.Pixels.size() - bare.Pixels.size()
+                                  : 0);
+        l.Body = PixelsOf(Runner().BipTrans->GetGameObject(), name);
+        return l;
+    };
+    const float cx = RunnerX();
+    const Look empty = look(0, "bar_empty.png");
+    BarbellController& bar = *Runner().BarbellCtrl;
+    EXPECT_TRUE(empty.Discs.Pixels.empty());
+    const Look full = look(Runner().GetInitLimitValue(), "bar_full.png");
+    EXPECT_GT(full.Discs.Pixels.size(), 400u) << "discs drawn on the bar";
+    // Both ends: the outermost disc of each end is drawn, on opposite sides of the runner.
+    std::vector<bool> rightOfRunner;
+    for (const auto* end : {&bar.GetLeftBar(), &bar.GetRightBar()}) {
+        const Mask m = PixelsOf(end->back()->GetGameObject(), "bar_full_end.png");
+        EXPECT_GT(m.Pixels.size(), 20u);
+        rightOfRunner.push_back(m.CountRightOf(cx) > m.CountLeftOf(cx));
+    }
+    EXPECT_NE(rightOfRunner[0], rightOfRunner[1]);
+    // The bar runs on past the outermost disc on either side, its caps drawn there.
+    const Camera* cam = CameraManager::Instance()->GetGameObject().GetComponent<Camera>();
+    auto fromCentre = [&](const Transform& t) {
+        return std::abs(cam->WorldToScreenPoint(t.GetPosition()).x - cx);
+    };
+    for (const char* capName : {"Cap L", "Cap R"}) {
+        Transform& cap = *bar.GetTransform().Find(capName);
+        const auto& end = cap.GetLocalPosition().x < 0 ? bar.GetLeftBar() : bar.GetRightBar();
+        EXPECT_GT(fromCentre(cap), fromCentre(end.back()->GetTransform()) + 3) << capName;
+        EXPECT_GT(PixelsOf(cap.GetGameObject(), "bar_cap.png").Pixels.size(), 0u) << capName;
+    }
+    EXPECT_GT(full.Body.Pixels.size(), empty.Body.Pixels.size() * 5 / 4) << "a bulkier body";
+}
+
+TEST_F(RunnerScreens, KnockedOffDiscsLieOnTheTrack) {
+    EventUtil::SendMessage(EventEnum::GameStart);
+    Seconds(0.3);
+    Runner().UpdateDiscNum(12);
+    BarbellController& bar = *Runner().BarbellCtrl;
+    std::vector<Ref<DiscItem>> discs(bar.GetLeftBar());
+    discs.insert(discs.end(), bar.GetRightBar().begin(), bar.GetRightBar().end());
+    Runner().PlayerDead(true, EnumFailureReasons::CrashBarrierWall);
+    Seconds(2);
+    int seen = 0;
+    for (const auto& d : discs) {
+        ASSERT_TRUE(d && d->GetGameObject().IsActiveSelf());
+        EXPECT_LT(d->GetTransform().GetPosition().y, 0.6f) << "lying on the track";
+        seen += PixelsOf(d->GetGameObject(), "discs_dropped.png").Pixels.size() > 10 ? 1 : 0;
+    }
+    EXPECT_GE(seen, 8) << "most of them in sight";
 }

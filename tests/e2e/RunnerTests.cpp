@@ -280,6 +280,10 @@ TEST_F(RunnerTest, OnAPlankTheHeavierEndPullsTheRunnerOverAndTheDragBalances) {
         {"balanced at -6 degrees keeps falling its way", -6, 0, 0, -11.3f, -10.7f},
         {"two more on the left tip it even upright", 0, 2, 0, -10.3f, -9.7f},
     };
+    // The cases set the bar's load themselves: the level's discs must not add to it.
+    for (DiscItem* d : game.GetScene().FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor)
+            game.GetScene().DestroyImmediate(&d->GetGameObject());
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -605,7 +609,7 @@ TEST_F(RunnerTest, ItemsAreDiscsUnlessTheySayOtherwiseAndGoBackToTheirPool) {
     ASSERT_EQ(again, &go) << "the released disc comes back out of the disc pool";
     EXPECT_TRUE(go.IsActiveSelf());
     EXPECT_EQ(carried.GetDiscState(), DiscState::Floor);
-    EXPECT_TRUE(go.GetComponent<Engine::BoxCollider>()->IsTrigger());
+    EXPECT_TRUE(go.GetComponent<Engine::Collider>()->IsTrigger());
 }
 
 TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {

@@ -1,5 +1,8 @@
 #include "engine/physics/detail/BulletCallbacks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "engine/core/ProjectSettings.h"
@@ -123,6 +126,27 @@ bool WakeBodies::process(const btBroadphaseProxy* proxy) {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (object->getUserIndex() == kBodyObject && !object->isStaticOrKinematicObject())
         object->activate(true);
+    return true;
+}
+
+namespace {
+
+const ColliderRecord* MaterialOf(const btCollisionObjectWrapper* w) {
+    if (const btCollisionShape* shape = w->getCollisionShape())
+        if (auto* r = static_cast<const ColliderRecord*>(shape->getUserPointer())) return r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    const ColliderRecord* a = MaterialOf(w0);
+    const ColliderRecord* b = MaterialOf(w1);
+    const float fa = a ? a->Friction : 0.6f, fb = b ? b->Friction : 0.6f;
+    const float ba = a ? a->Bounciness : 0.0f, bb = b ? b->Bounciness : 0.0f;
+    cp.m_combinedFriction = std::sqrt(fa * fb);
+    cp.m_combinedRestitution = std::max(ba, bb);
     return true;
 }
 

@@ -45,6 +45,11 @@ struct TriggerDispatcher final : btCollisionDispatcher {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info);
 
+/// Combines the two touching parts' own materials (each compound child has its own): friction
+/// is the geometric mean, bounciness the larger of the two.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
+                      int index0, const btCollisionObjectWrapper* w1, int partId1, int index1);
+
 /// Wakes the bodies whose bounds overlap a box (something under them moved or went away).
 struct WakeBodies final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override;

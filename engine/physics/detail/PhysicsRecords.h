@@ -57,6 +57,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> Shape;
     Vector3 BuiltScale{1, 1, 1};
     bool Trigger = false;
+    float Friction = 0.6f;
+    float Bounciness = 0;
     int Layer = 0;
     /// The body it belongs to: part of its shape when solid, carried along when a trigger.
     BodyRecord* Body = nullptr;

@@ -112,6 +112,19 @@ void ColliderDebugView::AppendWireframe(const ColliderShape& s, std::vector<Vect
             }
             break;
         }
+        case ColliderShapeType::Cylinder: {
+            const int axis = std::clamp(s.Axis, 0, 2);
+            const Vector3 along = ax[axis];
+            const Vector3 u = ax[(axis + 1) % 3], v = ax[(axis + 2) % 3];
+            const float half = 0.5f * s.Height;
+            for (float side : {-1.0f, 1.0f})
+                Arc(s.Center + along * (half * side), u, v, s.Radius, 0, kTwoPi, lines);
+            for (const Vector3& d : {u, -u, v, -v}) {
+                lines.push_back(s.Center - along * half + d * s.Radius);
+                lines.push_back(s.Center + along * half + d * s.Radius);
+            }
+            break;
+        }
     }
 }
 

@@ -116,7 +116,8 @@ TEST_F(PhysicsTemplateTest, BadValuesAreRefusedWithFieldAndReason) {
         {"Rigidbody", "Mass", "heavy", "number"},
         {"CapsuleCollider", "Direction", "W", "unknown value \"W\""},
         {"BoxCollider", "Size", json::array({1, 2}), "3"},
-        {"SphereCollider", "Bounciness", 1, "Bounciness"},
+        {"SphereCollider", "Stickiness", 1, "Stickiness"},
+        {"CylinderCollider", "Bounciness", "high", "number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Component) + "." + c.Field);

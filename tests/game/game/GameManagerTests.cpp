@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AndroidBridge.h"
 #include "src/core/EventUtil.h"
+#include "src/player/BarbellController.h"
+#include "src/player/DiscItem.h"
 #include "tests/game/game/SmallScene.h"
 
 using namespace Brawnlane;
@@ -102,6 +104,12 @@ TEST_F(GameManagerTest, FinishStepsRaiseTheMultiplierAndShedBodyOncePerNewStep) 
 
     LevelController& level = AddLevel();
     PlayerController& runner = AddRunner();
+    // A full bar: the steps wear the body down without ending the level.
+    auto& bar =
+        scene->CreateGameObject("Bar", &runner.GetTransform()).AddComponent<BarbellController>();
+    runner.BarbellCtrl = &bar;
+    for (int i = 0; i < 24; ++i)
+        bar.AddDisc(&scene->CreateGameObject("Disc").AddComponent<DiscItem>(), false);
     game->AddLevelDashGold(true, 1, 0);
     game->AddLevelDashGold(false, 2, 3);
     game->AddLevelDashGold(false, 2, 3);
@@ -109,6 +117,9 @@ TEST_F(GameManagerTest, FinishStepsRaiseTheMultiplierAndShedBodyOncePerNewStep) 
     EXPECT_EQ(level.GetLevelDataEntity().DashMultipGold, 5);
     EXPECT_EQ(level.FinishStep, 3);
     EXPECT_FLOAT_EQ(runner.GetBodyParam(), 0.1f);
+    // No carry limit yet (below 1): any disc fills the body rather than making it endless.
+    ASSERT_EQ(runner.GetInitLimitValue(), 0);
+    EXPECT_FLOAT_EQ(runner.GetSkinTargetScale(), 0.9f);
 
     game->AddLevelDashGold(false, 10, 10);
     EXPECT_EQ(level.FinishStep, 10);

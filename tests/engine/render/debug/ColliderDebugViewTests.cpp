@@ -40,6 +40,13 @@ float OffSurface(const ColliderShape& s, const Vector3& world) {
             d[s.Axis] -= std::clamp(p[s.Axis], -half, half);
             return std::abs(glm::length(d) - s.Radius);
         }
+        case ColliderShapeType::Cylinder: {
+            // The rings and the side lines all lie on the side, between the end faces.
+            Vector3 radial = p;
+            radial[s.Axis] = 0;
+            if (std::abs(p[s.Axis]) > s.Height / 2 + 1e-4f) return 1;
+            return std::abs(glm::length(radial) - s.Radius);
+        }
     }
     return 1;
 }
@@ -104,6 +111,20 @@ TEST(ColliderWireframe, LinesLieOnTheShapeAndReachItsExtremes) {
              2 * (2 * ColliderDebugView::kCircleSegments / 2 + ColliderDebugView::kCircleSegments) +
                  4,
              tip});
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        ColliderShape plate;
+        plate.Type = ColliderShapeType::Cylinder;
+        plate.Center = {2, 0.5f, -1};
+        plate.Rotation = Math::Euler(15, 0, 30);
+        plate.Radius = 0.25f;
+        plate.Height = 0.08f;
+        plate.Axis = axis;
+        Vector3 rim{0, 0, 0};
+        rim[axis] = 0.04f;
+        rim[(axis + 1) % 3] = 0.25f;
+        // A ring at each end, four lines along the side.
+        cases.push_back({"cylinder", plate, 2 * ColliderDebugView::kCircleSegments + 4, rim});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Name << " axis " << c.Shape.Axis);
