@@ -5,7 +5,9 @@
 #   tools/soak.sh PROGRAM [ATTEMPTS [EVERY]]     e.g. tools/soak.sh build/asan/src/brawnlane 500 50
 # Fails when the program fails (a sanitizer report stops it with an error), prints a sanitizer
 # report, prints fewer than two count lines, or when a count after the last interval is higher
-# than after the first (the first level of a session holds a few objects more: lower is fine).
+# than after the first by more than 0.5 % (the first level of a session holds a few objects
+# more, so lower is fine; something made on a late first use, once, is not a leak, while one
+# object a level is over the allowance within the CI form's 20 levels between reports).
 # Resident memory may grow by at most 10 % (allocator caches settle unevenly).
 set -uo pipefail
 program="${1:?usage: tools/soak.sh PROGRAM [ATTEMPTS [EVERY]]}"
@@ -60,7 +62,7 @@ awk '
         if (last > first * 1.10) {
           printf "soak: resident memory grew from %d to %d KiB\n", first, last; bad = 1
         }
-      } else if (last > first) {
+      } else if (last > first + first * 0.005) {
         printf "soak: %s went from %d to %d\n", k, first, last; bad = 1
       }
     }

@@ -184,8 +184,10 @@ void BarbellController::MagnetFloorAdsorb(Transform* magnetFloorTrans) {
 void BarbellController::FromPlayer() {
     GameObject& go = GetGameObject();
     Transform& t = GetTransform();
-    // The follower keeps writing the bar's pose while it is under the runner.
-    t.SetParent(nullptr, true);
+    // The follower keeps writing the bar's pose while it is under the runner; the bar moves up
+    // to the top of its hierarchy (the level), so it still goes when the level does.
+    Transform& top = t.GetRoot();
+    t.SetParent(&top == &t ? nullptr : &top, true);
     // Lands on the track, never touches the runner's capsule.
     go.SetLayer(GameLayer::Broken);
     Rigidbody* body = go.GetComponent<Rigidbody>();
