@@ -171,8 +171,8 @@ def brick_wall(name, width, per_row, consume, seed):
             bricks.append(b)
     label = {"name": "Num", "transform": {"position": [0, h * rows * 0.55, -depth / 2 - 0.03]},
              "components": [{"type": "TextMesh", "Text": str(consume), "Color": "#ffffff",
-                             "Size": 1.0 if width > 3 else 0.85, "RasterSize": 128,
-                             "Outline": 0.07, "OutlineColor": "#2a0c05"}]}
+                             "Size": 1.5 if width > 3 else 1.1, "RasterSize": 160,
+                             "Outline": 0.09, "OutlineColor": "#2a0c05"}]}
     return {
         "type": "Template", "name": name,
         "components": [

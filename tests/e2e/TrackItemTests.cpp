@@ -289,13 +289,16 @@ TEST_F(TrackItemTest, AMagnetFloorTakesTwoDiscsAVisitAndAThirdWhenEnteredAgain) 
                 EXPECT_EQ(floor.GetAdsorbNum(), 1);
             }
         }
-        if (c.firstStay == 0 || c.comeBack)
+        if (c.firstStay == 0 || c.comeBack) {
             ASSERT_TRUE(game.RunUntil(
                 [&] { return Position().z > go.GetTransform().GetPosition().z + 2.5f; }, 3));
+        }
         game.RunSeconds(0.3);
         EXPECT_EQ(Runner().GetDiscNum(), c.discs - c.lost);
         EXPECT_EQ(!go.GetComponent<Engine::Collider>()->IsEnabled(), c.inert);
-        if (c.inert) EXPECT_EQ(floor.GetAdsorbNum(), 2);
+        if (c.inert) {
+            EXPECT_EQ(floor.GetAdsorbNum(), 2);
+        }
         EXPECT_NE(Runner().GetPlayerState(), PlayerState::Die);
         // The pulled discs lie on the floor.
         int onFloor = 0;
@@ -339,7 +342,9 @@ TEST_F(TrackItemTest, ABrickWallBreaksForEnoughDiscsAndStopsARunnerWithFewer) {
             EXPECT_NE(b->GetComponent<BrickItem>(), nullptr);
             laid.push_back(b->GetTransform().GetPosition());
         }
-        if (c.wall == kBrickWall) EXPECT_GE(bricks.size(), 30u);
+        if (c.wall == kBrickWall) {
+            EXPECT_GE(bricks.size(), 30u);
+        }
         const std::size_t vib = vibrations->Calls.size();
         ASSERT_TRUE(game.RunUntil(
             [&] { return wall.IsBroken() || Runner().GetPlayerState() == PlayerState::Die; }, 2));
@@ -398,12 +403,12 @@ TEST_F(TrackItemTest, ABarrierKillsTheRunnerItsBodyTouchesAndKnocksOffTheDiscsTh
     game.RunSeconds(1.2);
     EXPECT_NE(Runner().GetPlayerState(), PlayerState::Die);
     EXPECT_LT(Runner().GetDiscNum(), 8) << "discs knocked off";
+    EXPECT_FALSE(VibrationsSince(vib).empty()) << "each knock-off vibrates";
     EXPECT_GT(Runner().GetDiscNum(), 0);
     EXPECT_FALSE(Audio().CrashBarrierWallAudio->IsPlaying());
 
     const int discs = Runner().GetDiscNum();
     Engine::GameObject& ahead = Place(kBarrierWall, Ahead(3));
-    (void)ahead;
     game.RunSeconds(0.1);  // past the lock-out of the knock-off's vibration
     const std::size_t before = vibrations->Calls.size();
     ASSERT_TRUE(game.RunUntil([&] { return Runner().GetPlayerState() == PlayerState::Die; }, 2));
@@ -412,7 +417,6 @@ TEST_F(TrackItemTest, ABarrierKillsTheRunnerItsBodyTouchesAndKnocksOffTheDiscsTh
     EXPECT_EQ(VibrationsSince(before), std::vector<int>{300});
     EXPECT_FLOAT_EQ(CameraManager::quake, 0.1f);
     EXPECT_LE(Runner().GetDeathDiscNum(), discs);
-    (void)vib;
     // A body that is no runner touches the barrier: nothing happens.
     Audio().CrashBarrierWallAudio->Stop();
     Engine::GameObject& box = game.GetScene().CreateGameObject("Crate");
