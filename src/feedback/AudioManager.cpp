@@ -16,7 +16,11 @@ void AudioManager::Reflect(TypeBuilder<AudioManager>& t) {
         .Field("ThrowAudio", &AudioManager::ThrowAudio)
         .Field("MagnetFloorAudio", &AudioManager::MagnetFloorAudio)
         .Field("AttackAudio", &AudioManager::AttackAudio)
-        .Field("BrickWallAudio", &AudioManager::BrickWallAudio);
+        .Field("BrickWallAudio", &AudioManager::BrickWallAudio)
+        .Field("WinAudio", &AudioManager::WinAudio)
+        .Field("FailAudio", &AudioManager::FailAudio)
+        .Field("CoinAudio", &AudioManager::CoinAudio)
+        .Field("UnlockAudio", &AudioManager::UnlockAudio);
 }
 
 AudioManager* AudioManager::Instance() {
@@ -84,6 +88,22 @@ void AudioManager::PlayAttackAudio() {
 
 void AudioManager::PlayBrickWallAudio() {
     Restart(BrickWallAudio);
+}
+
+void AudioManager::PlayWinAudio() {
+    Restart(WinAudio);
+}
+
+void AudioManager::PlayFailAudio() {
+    Restart(FailAudio);
+}
+
+void AudioManager::PlayCoinAudio() {
+    Restart(CoinAudio);
+}
+
+void AudioManager::PlayUnlockAudio() {
+    Restart(UnlockAudio);
 }
 
 void AudioManager::PlayThrowAudio() {
