@@ -313,7 +313,7 @@ def dial():
             text("×%d" % m, 54 if m == 5 else 44, WHITE, outline=5, min_size=30)]))
     needle = node("Pointer", [rect((0.5, 0.5), None, (0.5, 0.0667), (0, 0), (44, 330)),
                               image(WHITE, "Needle")])
-    return node("Dial", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 60), (2 * r, 2 * r))], parts + [needle])
+    return node("Dial", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (2 * r, 2 * r))], parts + [needle])
 
 
 def coin_amount(name, text_name, size, value, x_icon, text_size):
@@ -350,35 +350,41 @@ def shade():
 
 
 def win_panel():
-    title = label("Title", "过关！", "LEVEL CLEAR!", rect((0.5, 0.5), None, (0.5, 0.5), (0, 770), (940, 170)),
+    title = label("Title", "过关！", "LEVEL CLEAR!", rect((0.5, 0.5), None, (0.5, 0.5), (0, 720), (940, 170)),
                   124, "#FFE45C", outline=10)
-    level = node("LevelText", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 655), (700, 80)),
+    level = node("LevelText", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 610), (700, 80)),
                                text("LEVEL 1", 58, WHITE, outline=4)])
-    earned = node("Earned", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 540), (470, 112)), image(SHADE, "Pill")],
+    earned = node("Earned", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 505), (470, 112)), image(SHADE, "Pill")],
                   coin_amount("Earned", "BaseAwardText", 80, "0", 56, 72))
+    gold = node("GoldPill", [rect((1, 1), None, (1, 1), (-36, -60), (290, 100)), image(SHADE, "Pill")], [
+        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (54, 0), (72, 72)), image(WHITE, "Coin")]),
+        node("GoldNumber", [rect((0, 0), (1, 1), (0.5, 0.5), (40, 0), (-110, -10)),
+                            text("0", 56, WHITE, outline=4),
+                            {"type": "CountingNumber", "changeType": "Linear", "KeepTime": 0}])])
     ads_amount = [node("Coin", [rect((0.5, 0.5), None, (0.5, 0.5), (-70, 0), (84, 84)), image(WHITE, "Coin")]),
                   node("AdsAwardText", [rect((0.5, 0.5), None, (0, 0.5), (-16, 0), (300, 130)),
                                         text("0", 92, WHITE, "MiddleLeft", outline=6, min_size=40)])]
-    ads = video_button("AdsAwardBtn", rect((0.5, 0.5), None, (0.5, 0.5), (0, -190), (660, 170)), "", "",
+    ads = video_button("AdsAwardBtn", rect((0.5, 0.5), None, (0.5, 0.5), (0, -210), (660, 170)), "", "",
                        "结算多倍奖励", ads_amount)
-    base = node("BaseAwardGroup", [rect((0.5, 0.5), None, (0.5, 0.5), (0, -350), (560, 100)),
+    base = node("BaseAwardGroup", [rect((0.5, 0.5), None, (0.5, 0.5), (0, -365), (560, 100)),
                                    {"type": "CanvasGroup"}], [
         text_button("BaseAwardBtn", stretch(), "不了，谢谢", "No, thanks", "GetLevelGoldAward")])
-    bar = node("Bar", [rect((0.5, 0.5), None, (0.5, 0.5), (-40, -590), (700, 70)), image("#000000A0", "Pill")], [
+    bar = node("Bar", [rect((0.5, 0.5), None, (0.5, 0.5), (-40, -605), (700, 70)), image("#000000A0", "Pill")], [
         node("Fill", [stretch(8), image("#FF8A3D", "Pill", Type="Filled", FillMethod="Horizontal", FillAmount=0)]),
         node("ProgressText", [stretch(), text("0%", 48, WHITE, outline=4)])])
     skin = node("SkinAward", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (1080, 10))], [
-        label("Caption", "新杠铃片", "NEW DISCS", rect((0.5, 0.5), None, (0.5, 0.5), (-40, -510), (700, 70)),
+        label("Caption", "新杠铃片", "NEW DISCS", rect((0.5, 0.5), None, (0.5, 0.5), (-40, -525), (700, 70)),
               46, "#FFD54A", outline=4),
         bar,
-        node("NextDisc", [rect((0.5, 0.5), None, (0.5, 0.5), (360, -590), (130, 130)), image("#FFFFFFE6", "DiscSilhouette")])])
+        node("NextDisc", [rect((0.5, 0.5), None, (0.5, 0.5), (360, -605), (130, 130)), image("#FFFFFFE6", "DiscSilhouette")])])
     t = template("WinPanel", shade() + [{
         "type": "WinPanel", "PointerRect": {"ref": "Dial/Pointer"}, "BaseAwardGroup": {"ref": "BaseAwardGroup"},
         "BaseAwardText": {"ref": "Earned/BaseAwardText"}, "AdsAwardText": {"ref": "AdsAwardBtn/AdsAwardText"},
         "SkinAwardObj": {"ref": "SkinAward"}, "SkinAwardImg": {"ref": "SkinAward/Bar/Fill"},
         "LevelText": {"ref": "LevelText"}, "ProgressText": {"ref": "SkinAward/Bar/ProgressText"},
-        "AdsAwardBtnObj": {"ref": "AdsAwardBtn"}, "BaseAwardBtn": {"ref": "BaseAwardGroup/BaseAwardBtn"}}],
-        [title, level, earned, dial(), ads, base, skin])
+        "AdsAwardBtnObj": {"ref": "AdsAwardBtn"}, "BaseAwardBtn": {"ref": "BaseAwardGroup/BaseAwardBtn"},
+        "GoldNumber": {"ref": "GoldPill/GoldNumber"}}],
+        [gold, title, level, earned, dial(), ads, base, skin])
     return t
 
 

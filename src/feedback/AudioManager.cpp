@@ -58,6 +58,13 @@ std::array<std::pair<const char*, AudioSource*>, 8> AudioManager::GetSources() c
              {"BrickWallAudio", BrickWallAudio.Get()}}};
 }
 
+std::array<std::pair<const char*, AudioSource*>, 4> AudioManager::GetResultSources() const {
+    return {{{"WinAudio", WinAudio.Get()},
+             {"FailAudio", FailAudio.Get()},
+             {"CoinAudio", CoinAudio.Get()},
+             {"UnlockAudio", UnlockAudio.Get()}}};
+}
+
 void AudioManager::Restart(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.Get()) s->Play();
 }

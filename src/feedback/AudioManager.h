@@ -67,6 +67,8 @@ public:
     /// The eight sound effects of the run with their field names, in declaration order (the
     /// result screens' sounds are longer and are not among them).
     std::array<std::pair<const char*, Engine::AudioSource*>, 8> GetSources() const;
+    /// The four sounds of the result screens with their field names.
+    std::array<std::pair<const char*, Engine::AudioSource*>, 4> GetResultSources() const;
 
     static void Reflect(Engine::TypeBuilder<AudioManager>& t);
 

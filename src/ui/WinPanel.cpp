@@ -13,6 +13,7 @@
 #include "src/services/AdsManager.h"
 #include "src/services/VideoButton.h"
 #include "src/services/vidoeScenes.h"
+#include "src/ui/CountingNumber.h"
 #include "src/ui/GetNewItemPanel.h"
 #include "src/ui/UIManager.h"
 
@@ -39,6 +40,7 @@ void WinPanel::Reflect(TypeBuilder<WinPanel>& t) {
         .Field("ProgressText", &WinPanel::ProgressText)
         .Field("AdsAwardBtnObj", &WinPanel::AdsAwardBtnObj)
         .Field("BaseAwardBtn", &WinPanel::BaseAwardBtn)
+        .Field("GoldNumber", &WinPanel::GoldNumber)
         .Field("MultipAward5", &WinPanel::MultipAward5)
         .Field("MultipAward4", &WinPanel::MultipAward4)
         .Field("MultipAward3", &WinPanel::MultipAward3);
@@ -71,15 +73,25 @@ void WinPanel::Show() {
         LevelText->SetText(
             CommTools::GetLanguage("关卡 {0}", "LEVEL {0}", game ? game->GetCurPlayerLevel() : 0));
 
+    if (CountingNumber* gold = GoldNumber.Get()) {
+        // The gold before this level's award: the award rolls in once the panel is up.
+        const DataManager* data = DataManager::Instance();
+        const int before = (data ? data->GetPlayerGold() : 0) - _goldNum;
+        if (gold->Init(before)) gold->ChangeTo(before);
+    }
+
     if (CanvasGroup* group = BaseAwardGroup.Get()) {
         Tweens::Kill(*group);
         group->GetGameObject().SetActive(false);
     }
     if (CanvasGroup* panel = _canvasGroup.Get()) {
         Tweens::Kill(*panel);
-        const Ref<CanvasGroup> baseGroup = BaseAwardGroup;
-        Tweens::Fade(*panel, _alpha, 0.8f).From(0.3f).OnComplete([baseGroup] {
-            CanvasGroup* group = baseGroup.Get();
+        const Ref<WinPanel> self(this);
+        Tweens::Fade(*panel, _alpha, 0.8f).From(0.3f).OnComplete([self] {
+            WinPanel* win = self.Get();
+            if (!win) return;
+            win->RollGold();
+            CanvasGroup* group = win->BaseAwardGroup.Get();
             if (!group) return;
             group->GetGameObject().SetActive(true);
             group->SetAlpha(0);
@@ -132,6 +144,12 @@ void WinPanel::ShowSkinProgress() {
     if (bar) Tweens::Fill(*bar, newStep, 0.5f).SetDelay(0.8f);
 }
 
+void WinPanel::RollGold() {
+    const DataManager* data = DataManager::Instance();
+    if (CountingNumber* gold = GoldNumber.Get(); gold && data)
+        gold->ChangeTo(data->GetPlayerGold());
+}
+
 void WinPanel::OnDisable() {
     UIItemBase::OnDisable();
     // A quick show again must not run what this show left pending.
@@ -177,6 +195,7 @@ void WinPanel::MultipLevelGoldAward() {
     if (AdsAwardText) AdsAwardText->SetText(std::to_string(_goldNum * multip));
     if (GameManager* game = GameManager::Instance()) game->GetLevelGoldAward(multip - 1);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCoinAudio();
+    RollGold();
     // The gold is the player's even if the panel went meanwhile; the level goes on only from it.
     if (GetGameObject().IsActiveInHierarchy()) Invoke([this] { CheckNewSkin(); }, 0.5f);
 }

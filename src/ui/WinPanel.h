@@ -19,6 +19,7 @@
 namespace Brawnlane {
 
 class VideoButton;
+class CountingNumber;
 
 class WinPanel : public UIItemBase {
 public:
@@ -38,6 +39,9 @@ public:
     Engine::Ref<Engine::GameObject> AdsAwardBtnObj;
     /// The base-award button; locked while this panel's video request waits.
     Engine::Ref<Engine::Button> BaseAwardBtn;
+    /// The player's gold: it rolls up by the level's award as the panel opens, and again by
+    /// the extra when a multiplied award lands.
+    Engine::Ref<CountingNumber> GoldNumber;
     /// Angle limits in degrees of the multipliers 5, 4 and 3 (2 beyond).
     float MultipAward5 = 8.3f;
     float MultipAward4 = 31;
@@ -71,6 +75,7 @@ private:
     void LoadNextLevel();
     void ShowSkinProgress();
     bool IsRequestPending() const;
+    void RollGold();
 
     Engine::Ref<Engine::CanvasGroup> _canvasGroup;
     Engine::Ref<VideoButton> _videoButton;

@@ -17,11 +17,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/data/DataManager.h"
+#include "src/feedback/AudioManager.h"
 #include "src/game/LevelController.h"
 #include "src/player/PlayerController.h"
 #include "src/services/AdNetworkManager.h"
 #include "src/services/VideoButton.h"
 #include "src/ui/BarbellShowcase.h"
+#include "src/ui/CountingNumber.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GetNewItemPanel.h"
 #include "src/ui/UIManager.h"
@@ -130,7 +132,7 @@ struct ResultGame : GameHarness {
 std::string Record(int level, int skinStep, const std::string& skins) {
     return "{\"Gold\":0,\"Level\":" + std::to_string(level) +
            ",\"SkinStep\":" + std::to_string(skinStep) + ",\"SkinList\":[" + skins +
-           "],\"SkinId\":1}";
+           "],\"SkinId\":1,\"IsAudio\":true}";
 }
 
 }  // namespace
@@ -144,8 +146,13 @@ TEST(WinPanel, ALevelPayingIsMultipliedByTheVideoUnderTheNeedle) {
     EXPECT_EQ(game.Record().Gold, before + 120) << "paid at the finish";
     EXPECT_EQ(game.Win().BaseAwardText->GetText(), "120");
     EXPECT_EQ(game.Win().LevelText->GetText(), "LEVEL 1");
+    EXPECT_TRUE(AudioManager::Instance()->WinAudio->IsPlaying()) << "the fanfare";
     EXPECT_FALSE(game.Win().BaseAwardGroup->GetGameObject().IsActiveSelf()) << "it fades in later";
+    // The gold counter starts from the gold before the level and rolls the award in.
+    CountingNumber& gold = *game.Win().GoldNumber;
+    EXPECT_EQ(gold.GetShownText(), std::to_string(before));
     game.RunSeconds(1.4);
+    EXPECT_EQ(gold.GetTargetNum(), before + 120);
     EXPECT_TRUE(game.Win().BaseAwardGroup->GetGameObject().IsActiveSelf());
     EXPECT_NEAR(game.Win().BaseAwardGroup->GetAlpha(), 1, 1e-4);
 
@@ -161,6 +168,8 @@ TEST(WinPanel, ALevelPayingIsMultipliedByTheVideoUnderTheNeedle) {
     EXPECT_FALSE(game.Win().IsGot()) << "the base award waits for the video";
     ASSERT_TRUE(game.RunFramesUntil([&] { return game.Win().IsGot(); }));
     EXPECT_EQ(game.Record().Gold, before + 600) << "120 at the finish and 480 now";
+    EXPECT_EQ(gold.GetTargetNum(), before + 600);
+    EXPECT_TRUE(AudioManager::Instance()->CoinAudio->IsPlaying()) << "the coin shower";
     EXPECT_EQ(game.Win().AdsAwardText->GetText(), "600");
     // A second tap asks for nothing more; 0.5 s later the next level loads.
     game.Win().Ads_MultipLevelGoldAward();
@@ -306,6 +315,7 @@ TEST(WinPanel, SkinProgressAdvancesAndEveryFifthWinUnlocksADisc) {
             EXPECT_EQ(game.Record().SkinId, skin);
             GetNewItemPanel& item = *game.Ui().GetNewItemPanel;
             EXPECT_TRUE(Shown(&item));
+            EXPECT_TRUE(AudioManager::Instance()->UnlockAudio->IsPlaying()) << "the chime";
             EXPECT_FALSE(Shown(&win));
             EXPECT_EQ(game.Loads(), loads) << "the level waits for the new-item panel";
             // Its barbell turns with the new discs through the barbell camera.
@@ -344,6 +354,18 @@ TEST(WinPanel, AQuickShowAgainRunsNothingTheLastShowLeftPending) {
     EXPECT_TRUE(win.BaseAwardGroup->GetGameObject().IsActiveSelf());
     // The panel faded back to the alpha it was made with.
     EXPECT_NEAR(win.GetComponent<Engine::CanvasGroup>()->GetAlpha(), 1, 1e-4);
+
+    // The new-item panel shown twice loads its barbell afresh, not on top of the last discs.
+    GetNewItemPanel& item = *game.Ui().GetNewItemPanel;
+    for (int show = 0; show < 2; ++show) {
+        item.Show();
+        game.RunFrames(2);
+        item.Hide();
+    }
+    item.Show();
+    auto* showcase = game.GetScene().FindObjectOfType<BarbellShowcase>(true);
+    ASSERT_NE(showcase, nullptr);
+    EXPECT_EQ(showcase->GetDiscCount(), 2 * showcase->DiscCount);
 }
 
 TEST(FailPanel, TheRestartWaitsTwoSecondsAfterEveryFailureAndARevivePlaysOn) {
@@ -355,6 +377,7 @@ TEST(FailPanel, TheRestartWaitsTwoSecondsAfterEveryFailureAndARevivePlaysOn) {
         game.Die();
         const double shownAt = Engine::Time::FrameTime();
         EXPECT_TRUE(Shown(game.Fail().ResurgenceBtnGO.Get())) << "revive at once";
+        EXPECT_TRUE(AudioManager::Instance()->FailAudio->IsPlaying()) << "the sting";
         ASSERT_TRUE(game.RunUntil([&] { return game.Fail().ResetBtnGO->IsActiveSelf(); }, 3));
         EXPECT_NEAR(Engine::Time::FrameTime() - shownAt, 2.0, 1.0 / 60 + 1e-6);
         // Revive by video: the runner is made again and the panel goes.

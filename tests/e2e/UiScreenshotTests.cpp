@@ -187,18 +187,18 @@ TEST_P(UiScreens, WinFailAndNewItemPanels) {
     Keep(win, "win");
     EXPECT_EQ(ui.WinPanel->AdsAwardText->GetText(), "200");
     // The dial: ×5 gold at the top, ×4 green beside it, ×3 blue at both ends.
-    EXPECT_GT(Count(win, hex(0xFFB020), 255, 650, 285, 690, 16), 250) << "the x5 sector";
-    EXPECT_GT(Count(win, hex(0x36C46B), 205, 635, 235, 665, 16), 250) << "a x4 sector";
-    EXPECT_GT(Count(win, hex(0x3D8BFF), 165, 630, 185, 655, 16), 120) << "the left x3 sector";
-    EXPECT_GT(Count(win, hex(0x3D8BFF), 355, 630, 375, 655, 16), 120) << "the right x3 sector";
-    EXPECT_LT(Count(win, hex(0x3D8BFF), 260, 630, 280, 690, 16), 5) << "no x3 in the middle";
-    EXPECT_GT(Count(win, videoGreen, 120, 350, 420, 420, 16), 12000) << "the video button";
-    EXPECT_GT(Count(win, badgeRed, 125, 370, 170, 400, 20), 400) << "its ▶ badge";
-    EXPECT_GT(Count(win, white, 200, 365, 400, 405, 30), 300) << "the award 200 on it";
-    EXPECT_GT(Count(win, hex(0xFFE45C), 20, 830, 520, 905, 20), 1500) << "the title";
-    EXPECT_GT(Count(win, hex(0xFFC83D), 150, 735, 390, 775, 20), 300) << "the earned coin";
-    EXPECT_GT(Count(win, white, 160, 300, 380, 335, 60), 200) << "No, thanks";
-    EXPECT_GT(Count(win, hex(0xFF8A3D), 100, 175, 330, 205, 20), 600) << "the skin bar's 20%";
+    EXPECT_GT(Count(win, hex(0xFFB020), 255, 640, 285, 680, 16), 250) << "the x5 sector";
+    EXPECT_GT(Count(win, hex(0x36C46B), 205, 625, 235, 655, 16), 250) << "a x4 sector";
+    EXPECT_GT(Count(win, hex(0x3D8BFF), 165, 620, 185, 645, 16), 120) << "the left x3 sector";
+    EXPECT_GT(Count(win, hex(0x3D8BFF), 355, 620, 375, 645, 16), 120) << "the right x3 sector";
+    EXPECT_LT(Count(win, hex(0x3D8BFF), 260, 620, 280, 680, 16), 5) << "no x3 in the middle";
+    EXPECT_GT(Count(win, videoGreen, 120, 340, 420, 410, 16), 12000) << "the video button";
+    EXPECT_GT(Count(win, badgeRed, 125, 360, 170, 390, 20), 400) << "its ▶ badge";
+    EXPECT_GT(Count(win, white, 200, 355, 400, 395, 30), 300) << "the award 200 on it";
+    EXPECT_GT(Count(win, hex(0xFFE45C), 20, 805, 520, 880, 20), 1500) << "the title";
+    EXPECT_GT(Count(win, hex(0xFFC83D), 150, 715, 390, 752, 20), 300) << "the earned coin";
+    EXPECT_GT(Count(win, white, 160, 282, 380, 312, 60), 200) << "No, thanks";
+    EXPECT_GT(Count(win, hex(0xFF8A3D), 100, 162, 330, 192, 20), 600) << "the skin bar's 20%";
     ui.WinPanel->Hide();
 
     // Fail: the title dropped in, the revive button and, 2 s on, the restart.
