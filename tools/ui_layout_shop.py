@@ -374,7 +374,7 @@ def debug_tools():
         debug_button("TestVideo", "Test video", panel_ref, "BtnEvent_TestVideo"),
         debug_button("AdMode", "Ad mode: ok", panel_ref, "BtnEvent_CycleAdMode"),
     ])
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (900, 1100)), image(BOX, "Panel")], [
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 920)), image(BOX, "Panel")], [
         node("Title", [rect((0.5, 1), None, (0.5, 1), (0, -40), (600, 110)), text("DEBUG", 72, GOLD, outline=5)]),
         dict(close_button(), components=close_button()["components"][:2] + [
             {"type": "Button", "OnClick": [{"target": {"ref": "Panel"}, "method": "Hide"}]},
@@ -382,7 +382,7 @@ def debug_tools():
     panel = node("Panel", [stretch(), image("#0B1024B8", raycast=True),
                            {"type": "DebugPanel", "LevelInput": {"ref": "Panel/Box/LevelRow/LevelInput"},
                             "AdModeText": {"ref": "Panel/Box/Buttons/AdMode/Label"}}], [box])
-    opener = node("OpenBtn", [rect((0, 0.5), None, (0, 0.5), (20, 420), (170, 80)), image("#E8473CD0", "Pill", raycast=True),
+    opener = node("OpenBtn", [rect((0, 0.5), None, (0, 0.5), (20, 350), (170, 80)), image("#E8473CD0", "Pill", raycast=True),
                               {"type": "Button", "OnClick": [{"target": {"ref": "Panel"}, "method": "OnOff"}]},
                               {"type": "UIButton"}],
                   [node("Label", [stretch(8), text("DEBUG", 38, WHITE)])])
