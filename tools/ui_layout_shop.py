@@ -98,8 +98,10 @@ def disc_sprite(body, hub, rim):
     if rim:
         layers.append(layer("Circle", (0.02, 0.02), (0.98, 0.98), rim))
         layers.append(layer("Circle", (0.08, 0.08), (0.92, 0.92), body))
+    else:
+        # A faint edge, so that a dark disc stands out from the dark cell.
+        layers.append(layer("Circle", (0, 0), (1, 1), "#FFFFFF40", border=4))
     layers += [
-        layer("Circle", (0.2, 0.56), (0.5, 0.8), "#FFFFFF24"),
         layer("Circle", (0.31, 0.31), (0.69, 0.69), hub),
         layer("Circle", (0.42, 0.42), (0.58, 0.58), "#0B1024")]
     return sprite((170, 170), "Circle", body, layers=layers)
@@ -194,6 +196,16 @@ def toggle_row(name, zh, en, icon, method):
     ])
 
 
+# The settings, one row each: row name, Chinese and English label, icon sprite, the panel's
+# handler of the toggle and the panel's field holding it. A new setting is a line here (and its
+# field and handler in SettingPanel); the panel grows with the rows.
+SETTINGS = [
+    ("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio", "SoundToggle"),
+    ("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration", "VibrationToggle"),
+]
+ROW, GAP = 180, 30  # a row's pitch and the gap between rows
+
+
 def setting_panel():
     title = label("Title", "设置", "SETTINGS", rect((0.5, 1), None, (0.5, 1), (0, -50), (600, 120)),
                   84, GOLD, outline=6)
@@ -201,12 +213,10 @@ def setting_panel():
     touch = node("TouchCo", [rect((0.5, 1), None, (0.5, 1), (0, -50), (600, 120)),
                              image("#00000000", raycast=True), {"type": "Button"},
                              {"type": "TouchCo", "_aboutPrefab": "UI/AboutPanel"}])
-    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, 330)),
-                         {"type": "GridLayoutGroup", "CellSize": [800, 150], "Spacing": [0, 30],
-                          "Columns": 1, "ChildAlignment": "UpperCenter"}], [
-        toggle_row("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio"),
-        toggle_row("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration"),
-    ])
+    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, ROW * len(SETTINGS) - GAP)),
+                         {"type": "GridLayoutGroup", "CellSize": [800, ROW - GAP], "Spacing": [0, GAP],
+                          "Columns": 1, "ChildAlignment": "UpperCenter"}],
+                [toggle_row(*row[:5]) for row in SETTINGS])
     feedback = button("FeedbackBtn", rect((0.5, 0), None, (0.5, 0), (-200, 50), (360, 110)),
                       "反馈", "FEEDBACK", "..", "BtnEvent_OpenRaise", color="#3A4A7A",
                       text_color=WHITE, size=44)
@@ -216,12 +226,13 @@ def setting_panel():
     for b in (feedback, more):
         b["active"] = False
         b["components"][2]["OnClick"] = []
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 600)), image(BOX, "Panel")],
-               [title, touch, rows, close_button(), feedback, more])
-    return template("SettingPanel", [stretch(), image("#0B1024B8", raycast=True), {
-        "type": "SettingPanel", "SoundToggle": {"ref": "Box/Rows/SoundRow/Toggle"},
-        "VibrationToggle": {"ref": "Box/Rows/VibrationRow/Toggle"},
-        "FeedbackBtn": {"ref": "Box/FeedbackBtn"}, "MoreGameBtn": {"ref": "Box/MoreGameBtn"}}], [box])
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 270 + ROW * len(SETTINGS) - GAP)),
+                       image(BOX, "Panel")], [title, touch, rows, close_button(), feedback, more])
+    panel = {"type": "SettingPanel"}
+    for name, _, _, _, _, field in SETTINGS:
+        panel[field] = {"ref": "Box/Rows/" + name + "/Toggle"}
+    panel.update({"FeedbackBtn": {"ref": "Box/FeedbackBtn"}, "MoreGameBtn": {"ref": "Box/MoreGameBtn"}})
+    return template("SettingPanel", [stretch(), image("#0B1024B8", raycast=True), panel], [box])
 
 
 # [SECTION] Shop panel
