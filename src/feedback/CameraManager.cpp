@@ -100,6 +100,7 @@ void CameraManager::ChangeCameraBGState(CameraBGState cameraBgState) {
             throw std::out_of_range("cameraBgState: " + std::to_string(int(cameraBgState)) +
                                     " is not a background state");
     }
+    _cameraBgState = cameraBgState;
     Camera* camera = MainCamera.Get();
     if (!camera) return;
     const bool scenery = cameraBgState == CameraBGState::Normal;

@@ -72,6 +72,8 @@ public:
     /// and fog colour tweened over 0.5 s. The latest call wins. Throws std::out_of_range for a
     /// value outside the enumeration.
     void ChangeCameraBGState(CameraBGState cameraBgState);
+    /// The background look last asked for (Normal before any).
+    CameraBGState GetCameraBGState() const { return _cameraBgState; }
     /// Every layer is drawn up to 80 units away, the scenery layer up to `farValue` (0: not
     /// limited beyond the far plane).
     void ChangeBGClippingFar(int farValue);
@@ -81,6 +83,7 @@ public:
 private:
     Engine::Transform* _transform = nullptr;
     BgColorStruct _bgColorStruct;
+    CameraBGState _cameraBgState = CameraBGState::Normal;
     Engine::Tween _bgTween;
     Engine::Tween _fogTween;
 };
