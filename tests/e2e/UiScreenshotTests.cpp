@@ -18,6 +18,7 @@
 #include "engine/render/text/TextRasterizer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FrameStatsOverlay.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/GameBoot.h"
@@ -99,6 +100,10 @@ protected:
         for (int i = 0; i < 120 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
             _scene->Tick(1.0 / 60.0);
         ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
+        // The screens as a player sees them: the debug mode's frame figures would lie over
+        // the panels these checks read.
+        if (auto* figures = _scene->FindObjectOfType<FrameStatsOverlay>())
+            figures->GetGameObject().SetActive(false);
     }
 
     TestSupport::TempDir _dir;
