@@ -1,12 +1,18 @@
 # Build speed. CI builds the code five times (dev, asan, tsan, fuzz, arm64) on a small machine,
 # and most of a file's compile time goes to the standard library, glm, nlohmann::json and fmt
-# that nearly every file includes through the engine's headers. So:
-#   - every C++ target of ours precompiles those headers once (test programs add GoogleTest);
-#     configure with -DBRAWNLANE_PCH=OFF to check that each file includes what it uses;
+# that nearly every file includes through the engine's headers. So, with GCC (every preset
+# but the clang fuzz one):
+#   - every C++ target of ours with many source files precompiles those headers once (test
+#     programs add GoogleTest). A precompiled header is some 150 MB on disk and takes as long
+#     as a few files to make, so a program of one or two files goes without. Configure with
+#     -DBRAWNLANE_PCH=OFF to check that each file includes what it uses;
 #   - programs link with lld when it is installed (tools/deps.sh installs it); GNU ld spends
 #     seconds on each large test program's debug information.
 # Included once from the top CMakeLists.txt before any target; it reaches every target made
 # later (a new test program or library needs nothing here).
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  return()
+endif()
 
 option(BRAWNLANE_PCH "Precompile the common standard and library headers of every target" ON)
 
@@ -50,8 +56,9 @@ function(brawnlane_precompile_all)
     endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    if(NOT sources)
-      continue()  # C only (the GL loader)
+    list(LENGTH sources count)
+    if(count LESS 8)
+      continue()  # also C only (the GL loader)
     endif()
     set(headers ${BRAWNLANE_PCH_HEADERS})
     get_target_property(links ${target} LINK_LIBRARIES)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs (preset fuzz, clang 16, installed when missing) and runs each
 # for a while on its seeds, the shipped assets of its kind and the inputs it found before.
-#   tools/fuzz.sh                    every program for 15 s each (one per core at a time)
+#   tools/fuzz.sh                    every program for 15 s each
 #   tools/fuzz.sh 600 fuzz_sound     one program for 10 minutes
 # A crash leaves the input in build/fuzz/findings/<program>/ and makes the script fail; keep it
 # as a regular test (and under tests/fuzz/regressions/) once it is fixed.
@@ -33,30 +33,18 @@ declare -A seedsOf=(
   [fuzz_player_data]=player_data [fuzz_level_table]=level_table [fuzz_template]=template
   [fuzz_animator]=animator [fuzz_sound]=sound
 )
-# One program per core at a time: each fuzzes on one thread for its own time.
-fuzz_one() {
-  local p="$1" corpus="build/fuzz/corpus/$1" findings="build/fuzz/findings/$1"
-  mkdir -p "$corpus" "$findings"
-  # shellcheck disable=SC2206
-  local dirs=(tests/fuzz/seeds/"${seedsOf[$p]}" ${assets[$p]})
-  [ -d "tests/fuzz/regressions/${seedsOf[$p]}" ] && dirs+=("tests/fuzz/regressions/${seedsOf[$p]}")
-  local rc=0
-  ASAN_OPTIONS=detect_leaks=1 "build/fuzz/tests/fuzz/$p" "$corpus" "${dirs[@]}" \
-    -max_total_time="$seconds" -max_len=8192 -timeout=20 -rss_limit_mb=3072 \
-    -artifact_prefix="$findings/" -print_final_stats=1 2>"$findings/log.txt" || rc=$?
-  echo "$rc" >"$findings/status"
-}
-for p in "${programs[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
-  rm -f "build/fuzz/findings/$p/status"
-  fuzz_one "$p" &
-done
-wait
 status=0
 for p in "${programs[@]}"; do
+  corpus="build/fuzz/corpus/$p"
   findings="build/fuzz/findings/$p"
+  mkdir -p "$corpus" "$findings"
+  # shellcheck disable=SC2206
+  dirs=(tests/fuzz/seeds/"${seedsOf[$p]}" ${assets[$p]})
+  [ -d "tests/fuzz/regressions/${seedsOf[$p]}" ] && dirs+=("tests/fuzz/regressions/${seedsOf[$p]}")
   echo "== $p: ${seconds} s"
-  if [ "$(cat "$findings/status" 2>/dev/null)" != 0 ]; then
+  if ! ASAN_OPTIONS=detect_leaks=1 "build/fuzz/tests/fuzz/$p" "$corpus" "${dirs[@]}" \
+    -max_total_time="$seconds" -max_len=8192 -timeout=20 -rss_limit_mb=3072 \
+    -artifact_prefix="$findings/" -print_final_stats=1 2>"$findings/log.txt"; then
     tail -n 60 "$findings/log.txt"
     status=1
   fi
