@@ -9,7 +9,9 @@
 #include "src/data/DataManager.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/CameraManager.h"
+#include "src/feedback/PulseGlow.h"
 #include "src/feedback/PulseScale.h"
+#include "src/feedback/SpinBob.h"
 #include "src/game/GameManager.h"
 #include "src/player/BackNormalMachine.h"
 #include "src/player/BackRunAnimMachine.h"
@@ -25,19 +27,32 @@
 #include "src/services/Main.h"
 #include "src/services/TouchCo.h"
 #include "src/services/VideoButton.h"
+#include "src/track/BarrierWallItem.h"
 #include "src/track/BrickItem.h"
+#include "src/track/BrickWallItem.h"
+#include "src/track/DiamondItem.h"
 #include "src/track/MagnetFloorItem.h"
+#include "src/track/MagnetItem.h"
 #include "src/track/SliderItem.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/ui/BarbellImage.h"
+#include "src/ui/BarbellShowcase.h"
+#include "src/ui/BodySkinItem.h"
 #include "src/ui/CountingNumber.h"
+#include "src/ui/DebugPanel.h"
+#include "src/ui/FPSDisplay.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
 #include "src/ui/GetNewItemPanel.h"
 #include "src/ui/LanguageText.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/SettingPanel.h"
+#include "src/ui/ShopItem.h"
+#include "src/ui/ShopPanel.h"
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/StartGameArea.h"
+#include "src/ui/Test.h"
 #include "src/ui/UIButton.h"
 #include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
@@ -74,18 +89,26 @@ void RegisterGameTypes() {
     Engine::StateMachineBehaviourRegistry::Register<ThrowUpAnimMachine>("ThrowUpAnimMachine");
     // track
     registry.RegisterComponent<BrickItem>("BrickItem");
+    registry.RegisterComponent<DiamondItem>("DiamondItem");
+    registry.RegisterComponent<MagnetItem>("MagnetItem");
     registry.RegisterComponent<MagnetFloorItem>("MagnetFloorItem");
+    registry.RegisterComponent<BrickWallItem>("BrickWallItem");
+    registry.RegisterComponent<BarrierWallItem>("BarrierWallItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
+    RegisterTrackItemCheck();
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");
     registry.RegisterComponent<CameraManager>("CameraManager");
     registry.RegisterComponent<AudioManager>("AudioManager");
     registry.RegisterComponent<PulseScale>("PulseScale");
+    registry.RegisterComponent<PulseGlow>("PulseGlow");
+    registry.RegisterComponent<SpinBob>("SpinBob");
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");
     registry.RegisterComponent<UIButton>("UIButton");
     registry.RegisterComponent<BarbellImage>("BarbellImage");
+    registry.RegisterComponent<BarbellShowcase>("BarbellShowcase");
     registry.RegisterComponent<LanguageText>("LanguageText");
     registry.RegisterComponent<UILoopAnim>("UILoopAnim");
     registry.RegisterComponent<MainPanel>("MainPanel");
@@ -106,9 +129,10 @@ void RegisterGameTypes() {
     UiMethods::Register("BtnEvent_UpMuscleLevel", &MainPanel::BtnEvent_UpMuscleLevel);
     UiMethods::Register("BtnEvent_UpLimitLevel", &MainPanel::BtnEvent_UpLimitLevel);
     UiMethods::Register("OpenGetNewItemPanel", &UIManager::OpenGetNewItemPanel);
-    UiMethods::Register("LoadNextLevel", &WinPanel::LoadNextLevel);
+    UiMethods::Register("GetLevelGoldAward", &WinPanel::GetLevelGoldAward);
     UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
-    UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("LoadNextLevel", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("NotNowBtn", &GetNewItemPanel::NotNowBtn);
     UiMethods::Register("OnOff", &UIItemBase::OnOff);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");
@@ -119,6 +143,33 @@ void RegisterGameTypes() {
     registry.RegisterComponent<TouchCo>("TouchCo");
     registry.RegisterComponent<AboutCo>("AboutCo");
     Engine::UiMethods::Register("showVideo", &Main::showVideo);
+
+    // Shop, settings and the debug tools.
+    registry.RegisterComponent<ShopPanel>("ShopPanel");
+    registry.RegisterComponent<ShopItem>("ShopItem");
+    registry.RegisterComponent<BodySkinItem>("BodySkinItem");
+    registry.RegisterComponent<SettingPanel>("SettingPanel");
+    registry.RegisterComponent<DebugPanel>("DebugPanel");
+    registry.RegisterComponent<FPSDisplay>("FPSDisplay");
+    registry.RegisterComponent<Test>("Test");
+    ShopPanel::RegisterAssetCheck();
+    UiMethods::Register("Show", &UIItemBase::Show);
+    UiMethods::Register("Hide", &UIItemBase::Hide);
+    UiMethods::Register("BtnEvent_UpdateTabs", &ShopPanel::BtnEvent_UpdateTabs);
+    UiMethods::Register("BtnEvent_BuyBodySkin", &ShopPanel::BtnEvent_BuyBodySkin);
+    UiMethods::Register("SelectedShopItem", &ShopItem::SelectedShopItem);
+    UiMethods::Register("BtnEvent_Selected", &BodySkinItem::BtnEvent_Selected);
+    UiMethods::Register("OpenOrCloseAudio", &SettingPanel::OpenOrCloseAudio);
+    UiMethods::Register("OpenOrCloseVibration", &SettingPanel::OpenOrCloseVibration);
+    UiMethods::Register("LoadLevel", &DebugPanel::LoadLevel);
+    UiMethods::Register("AddGold", &DebugPanel::AddGold);
+    UiMethods::Register("ClearGold", &DebugPanel::ClearGold);
+    UiMethods::Register("ClearLevel", &DebugPanel::ClearLevel);
+    UiMethods::Register("UnLockDiscSkin", &DebugPanel::UnLockDiscSkin);
+    UiMethods::Register("ClearDiscSkin", &DebugPanel::ClearDiscSkin);
+    UiMethods::Register("BtnEvent_TestLevelStart", &DebugPanel::BtnEvent_TestLevelStart);
+    UiMethods::Register("BtnEvent_TestVideo", &DebugPanel::BtnEvent_TestVideo);
+    UiMethods::Register("BtnEvent_CycleAdMode", &DebugPanel::BtnEvent_CycleAdMode);
 }
 
 }  // namespace Brawnlane

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/RawImage.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ShaderProgram.h"
@@ -47,6 +48,8 @@ struct UiRenderer::Impl {
     UiRenderStats Stats, Current;
     std::vector<RenderSystem::PassId> Passes;
     std::vector<std::pair<float, const TextMesh*>> Labels;
+    /// The textures the frame's raw images show, by id (kept storage: no allocation a frame).
+    std::vector<std::pair<std::uint64_t, TextureRef>> FrameTextures;
     std::uint64_t Frames = 0;
 
     bool Alive() const { return Program && Gl::IsReady() && Gl::ContextGeneration() == Generation; }
@@ -126,7 +129,11 @@ struct UiRenderer::Impl {
                      Geometry.Indices.data(), GL_STREAM_DRAW);
         int calls = 0;
         for (const UiBatch& b : Geometry.Batches) {
-            if (b.Bitmap >= 0) {
+            if (b.Texture != 0) {
+                const GLuint tex = RawTexture(b.Texture);
+                if (!tex) continue;
+                glBindTexture(GL_TEXTURE_2D, tex);
+            } else if (b.Bitmap >= 0) {
                 const GLuint tex = Textures.Get(Geometry.Bitmaps[b.Bitmap], mipmaps);
                 glBindTexture(GL_TEXTURE_2D, tex);
             }
@@ -137,6 +144,22 @@ struct UiRenderer::Impl {
         }
         glBindVertexArray(0);
         return calls;
+    }
+
+    /// The GL texture of a raw image's texture; 0 when no enabled raw image shows it.
+    GLuint RawTexture(std::uint64_t id) {
+        for (const auto& [textureId, texture] : FrameTextures)
+            if (textureId == id) return Renderer.GetTextureHandle(texture);
+        return 0;
+    }
+
+    void CollectRawTextures() {
+        for (auto& entry : FrameTextures)
+            entry.second.reset();
+        FrameTextures.clear();
+        for (const RawImage* image : RenderWorld::Of(TheScene).RawImages.Items())
+            if (TextureRef texture = image->GetTexture())
+                FrameTextures.emplace_back(texture->GetId(), std::move(texture));
     }
 
     // [SECTION] Canvas and overlay passes
@@ -151,10 +174,13 @@ struct UiRenderer::Impl {
         if (!Alive()) return;
         // The list is built once: its canvases draw here, its overlay labels in the later pass.
         if (UiSystem* ui = TheScene.GetSystem<UiSystem>()) ui->BuildDrawList(List);
+        CollectRawTextures();
         Geometry.AddDrawList(List, 0, List.OverlayStart, TextRasterizer::Get());
         Current.CanvasQuads = static_cast<int>(Geometry.GetQuadCount());
         Current.CanvasDrawCalls = Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {}, false);
         Geometry.Clear();
+        // Submitting may have bound a render target's texture; the renderer keeps no binding.
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     void DrawOverlay(const OverlayContext& ctx) {
@@ -202,23 +228,42 @@ struct UiRenderer::Impl {
                 TextRasterizer::Get().Render(t->GetText(), t->RasterSize, 0, LineAlign(t->Anchor));
             if (!bitmap || bitmap->Width <= 0) continue;
             Vector2 min, size;
-            t->LocalRect({static_cast<float>(bitmap->Width), static_cast<float>(bitmap->Height)},
-                         bitmap->Lines, min, size);
-            const Vector2 local[4] = {
-                min, {min.x + size.x, min.y}, min + size, {min.x, min.y + size.y}};
+            const Vector2 pixels{static_cast<float>(bitmap->Width),
+                                 static_cast<float>(bitmap->Height)};
+            t->LocalRect(pixels, bitmap->Lines, min, size);
             const Transform& tr = t->GetTransform();
+            auto place = [&](const Vector2& lo, const Vector2& extent, Vector3(&corners)[4]) {
+                const Vector2 local[4] = {
+                    lo, {lo.x + extent.x, lo.y}, lo + extent, {lo.x, lo.y + extent.y}};
+                if (t->Billboard) {
+                    const Vector3 origin = tr.GetPosition();
+                    const Vector3 s = tr.GetLossyScale();
+                    for (int i = 0; i < 4; ++i)
+                        corners[i] =
+                            origin + camRight * (local[i].x * s.x) + camUp * (local[i].y * s.y);
+                } else {
+                    const Matrix4& m = tr.GetLocalToWorldMatrix();
+                    for (int i = 0; i < 4; ++i)
+                        corners[i] = Vector3(m * Vector4(local[i], 0, 1));
+                }
+            };
             Vector3 corners[4];
-            if (t->Billboard) {
-                const Vector3 origin = tr.GetPosition();
-                const Vector3 s = tr.GetLossyScale();
-                for (int i = 0; i < 4; ++i)
-                    corners[i] =
-                        origin + camRight * (local[i].x * s.x) + camUp * (local[i].y * s.y);
-            } else {
-                const Matrix4& m = tr.GetLocalToWorldMatrix();
-                for (int i = 0; i < 4; ++i)
-                    corners[i] = Vector3(m * Vector4(local[i], 0, 1));
+            // The stroke goes first, behind the glyphs; its bitmap is larger by the outline on
+            // every side.
+            if (const int px = t->OutlinePixels(pixels.y, bitmap->Lines); px > 0) {
+                auto stroke = TextRasterizer::Get().Render(t->GetText(), t->RasterSize, px,
+                                                           LineAlign(t->Anchor));
+                if (stroke && stroke->Width > 0) {
+                    const float unit = size.y / pixels.y;
+                    const float o = static_cast<float>(px) * unit;
+                    place(min - Vector2(o, o),
+                          {static_cast<float>(stroke->Width) * unit,
+                           static_cast<float>(stroke->Height) * unit},
+                          corners);
+                    Geometry.AddBitmap(corners, std::move(stroke), t->OutlineColor);
+                }
             }
+            place(min, size, corners);
             Geometry.AddBitmap(corners, std::move(bitmap), t->GetColor());
         }
         const Environment env = RenderSettings::Resolve(TheScene);

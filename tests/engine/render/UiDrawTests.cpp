@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/render/RawImage.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/text/TextRasterizer.h"
@@ -348,6 +349,49 @@ TEST_F(UiDraw, TextMeshShowsAtItsProjectedPointInFrontOfWhatIsBehindIt) {
     EXPECT_EQ(Count(Frame(), near, red, 60), 0);
 }
 
+TEST_F(UiDraw, TextMeshOutlineRingsTheGlyphsInItsColourAndKeepsThemWhole) {
+    const Color white = Color::White(), black = Color::Black();
+    GameObject& go = scene->CreateGameObject("Number");
+    go.GetTransform().SetPosition({0, 0.5f, 8});
+    auto& label = go.AddComponent<TextMesh>();
+    label.SetText("18");
+    label.SetColor(white);
+    label.Size = 1.5f;
+    label.RasterSize = 96;
+    AddShape(Primitives::Quad(), Unlit({0.75f, 0.3f, 0.2f, 1}), {0, 0, 12})
+        .GetTransform()
+        .SetLocalScale({20, 20, 1});
+    Camera& cam = *scene->FindObjectOfType<Camera>();
+    const Vector3 s = cam.WorldToScreenPoint({0, 0.5f, 8});
+    const Box around{int(s.x) - 70, int(s.y) - 50, int(s.x) + 70, int(s.y) + 50};
+    // The outermost ink of a colour: how far from the label's middle it reaches sideways.
+    auto reach = [&](const PixelImage& img, const Color& c) {
+        int far = 0;
+        for (int y = around.Y0; y < around.Y1; ++y)
+            for (int x = around.X0; x < around.X1; ++x)
+                if (Close(img.At(x, y), c, 40)) far = std::max(far, std::abs(x - int(s.x)));
+        return far;
+    };
+
+    const PixelImage plain = Frame();
+    const int ink = Count(plain, around, white, 40);
+    ASSERT_GT(ink, 100);
+    EXPECT_EQ(Count(plain, around, black, 40), 0);
+
+    label.Outline = 0.08f;
+    label.OutlineColor = black;
+    const PixelImage outlined = Frame();
+    const int ring = Count(outlined, around, black, 40);
+    EXPECT_GT(ring, ink / 4) << "a dark ring around the glyphs";
+    EXPECT_GT(Count(outlined, around, white, 40), ink * 3 / 4) << "the glyphs stay on top";
+    EXPECT_GT(reach(outlined, black), reach(outlined, white)) << "the ring lies outside";
+    EXPECT_LE(reach(outlined, black), reach(plain, white) + 12) << "about the outline's width";
+
+    // A transparent outline colour draws nothing.
+    label.OutlineColor = Color::Clear();
+    EXPECT_EQ(Count(Frame(), around, black, 40), 0);
+}
+
 TEST_F(UiDraw, OverlayLabelIsDrawnOverEveryCanvas) {
     const Color red{1, 0, 0, 1};
     GameObject& top = AddCanvas(100);
@@ -391,4 +435,41 @@ TEST_F(UiDraw, TextTexturesFollowTheRasterisersCache) {
     const PixelImage img = Frame();
     EXPECT_EQ(Ui().GetTextTextureCount(), 1u);
     EXPECT_GT(Count(img, BoxOf({135, 400}, {200, 40}), Color::White()), 40);
+}
+
+TEST_F(UiDraw, RawImageShowsWhatItsCameraSeesUprightAndInItsPlace) {
+    constexpr Color kGreen{0, 1, 0, 1};
+    // A second camera draws a red box over the top half of a blue backdrop into a target
+    // that only it sees (layer 5); the main camera leaves the layer out.
+    scene->FindObjectOfType<Camera>()->CullingMask.Remove(5);
+    auto target = Texture::CreateRenderTarget(64, 64);
+    Camera& side = AddCamera({0, 100, 0});
+    side.TargetTexture = target;
+    side.BackgroundColor = {0, 0, 1, 1};
+    side.CullingMask = LayerMask::Of(5);
+    AddShape(Primitives::Box({20, 4, 1}), Unlit({1, 0, 0, 1}), {0, 102, 3}, 5);
+
+    GameObject& canvas = AddCanvas();
+    auto& picture = Element(canvas, "Picture", {135, 240}, {120, 120}).AddComponent<RawImage>();
+    picture.SetTexture(target);
+    AddImage(canvas, "Over", {100, 200}, {20, 20}, kGreen);  // drawn after: on top
+
+    PixelImage img = Frame();
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    EXPECT_GT(Count(img, {80, 250, 190, 295}, red, 12), 110 * 40) << "red in the upper half";
+    EXPECT_GT(Count(img, {80, 185, 190, 230}, blue, 12), 110 * 35) << "blue in the lower half";
+    EXPECT_GT(Count(img, {92, 192, 108, 208}, kGreen, 12), 230) << "order kept";
+    EXPECT_EQ(Count(img, {0, 0, 60, 480}, red, 40) + Count(img, {0, 0, 60, 480}, blue, 40), 0)
+        << "nothing outside the picture";
+
+    // Tinted by its colour; gone when disabled or without a texture.
+    picture.SetColor({1, 1, 1, 0.5f});
+    img = Frame();
+    EXPECT_TRUE(Near(img.At(135, 200),
+                     Color((kBackground.r) / 2, kBackground.g / 2, (kBackground.b + 1) / 2, 1), 8));
+    picture.SetEnabled(false);
+    EXPECT_TRUE(Near(Frame().At(135, 200), kBackground));
+    picture.SetEnabled(true);
+    picture.SetTexture(nullptr);
+    EXPECT_TRUE(Near(Frame().At(135, 200), kBackground));
 }
