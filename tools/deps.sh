@@ -6,7 +6,7 @@
 set -euo pipefail
 
 BRAWNLANE_PACKAGES=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libspdlog-dev libcli11-dev libstb-dev libzip-dev python3-glad

@@ -1,6 +1,12 @@
 #include "engine/platform/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -114,7 +120,7 @@ JsonlAnalyticsService::JsonlAnalyticsService(std::filesystem::path file, std::ui
     : _path(std::move(file)), _rotateBytes(rotateBytes) {}
 
 JsonlAnalyticsService::~JsonlAnalyticsService() {
-    if (_file) std::fclose(_file);
+    if (_fd >= 0) close(_fd);
 }
 
 bool JsonlAnalyticsService::HasFailed() const {
@@ -130,16 +136,41 @@ void JsonlAnalyticsService::FailLocked(const std::string& what) {
 }
 
 bool JsonlAnalyticsService::OpenLocked() {
-    if (_file) return true;
+    if (_fd >= 0) return true;
     std::error_code ec;
     std::filesystem::create_directories(_path.parent_path(), ec);
-    _file = std::fopen(_path.c_str(), "ab");
-    if (!_file) {
+    _fd = open(_path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (_fd < 0 || fstat(_fd, &st) != 0) {
+        if (_fd >= 0) close(_fd);
+        _fd = -1;
         FailLocked("cannot open the file");
         return false;
     }
-    _size = std::filesystem::file_size(_path, ec);
-    if (ec) _size = 0;
+    _size = static_cast<std::uintmax_t>(st.st_size);
+    char last = '\n';
+    _endsInsideLine = _size > 0 && (pread(_fd, &last, 1, st.st_size - 1) != 1 || last != '\n');
+    return true;
+}
+
+void JsonlAnalyticsService::CloseLocked() {
+    if (_fd >= 0) close(_fd);
+    _fd = -1;
+}
+
+bool JsonlAnalyticsService::WriteLocked(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(_fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            _size += done;
+            _endsInsideLine = _endsInsideLine || done > 0;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    _size += done;
     return true;
 }
 
@@ -169,31 +200,66 @@ void JsonlAnalyticsService::Send(AnalyticsCall call) {
         j["call"] = call.Name;
         for (auto& [key, value] : call.Fields)
             std::visit([&j, &key](auto& v) { j[key] = v; }, value);
+        const std::string text =
+            j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
         std::lock_guard lock(_mutex);
-        _line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        _line += '\n';
         if (!OpenLocked()) return;
-        if (_size > 0 && _size + _line.size() > _rotateBytes) {
-            std::fclose(_file);
-            _file = nullptr;
+        if (_size > 0 && _size + text.size() > _rotateBytes) {
+            CloseLocked();
             std::error_code ec;
             auto old = _path;
             old += ".1";
             std::filesystem::rename(_path, old, ec);
             if (ec) std::filesystem::remove(_path, ec);
             if (!OpenLocked()) return;
-            _size = 0;
         }
-        if (std::fwrite(_line.data(), 1, _line.size(), _file) != _line.size() ||
-            std::fflush(_file) != 0) {
+        // One write for the line and the break that ends a cut line before it, so a kill
+        // cannot separate them.
+        _line.clear();
+        if (_endsInsideLine) _line += '\n';
+        _line += text;
+        if (!WriteLocked(_line)) {
             FailLocked("cannot write");
             return;
         }
-        _size += _line.size();
+        _endsInsideLine = false;
     } catch (const std::exception& e) {
         std::lock_guard lock(_mutex);
         FailLocked(e.what());
     }
+}
+
+JsonlAnalyticsService::FileRead JsonlAnalyticsService::ReadFile(const std::filesystem::path& file) {
+    FileRead read;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return read;
+    read.Opened = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        const auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+        AnalyticsCall call;
+        bool whole = j.is_object() && j.contains("call") && j["call"].is_string();
+        for (auto it = j.begin(); whole && it != j.end(); ++it) {
+            const auto& v = it.value();
+            if (it.key() == "call")
+                call.Name = v.get<std::string>();
+            else if (v.is_string())
+                call.Fields.emplace_back(it.key(), v.get<std::string>());
+            else if (v.is_boolean())
+                call.Fields.emplace_back(it.key(), v.get<bool>());
+            else if (v.is_number_integer())
+                call.Fields.emplace_back(it.key(), v.get<long long>());
+            else if (v.is_number())
+                call.Fields.emplace_back(it.key(), v.get<double>());
+            else
+                whole = false;
+        }
+        if (whole)
+            read.Calls.push_back(std::move(call));
+        else
+            ++read.SkippedLines;
+    }
+    return read;
 }
 
 // [SECTION] Recording

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -61,12 +60,29 @@ protected:
 };
 
 /// Appends each call as one JSON line {"time": <UTC ISO 8601 with ms>, "call": name, fields…}
-/// to a file, flushed per line. When the file would pass RotateBytes it becomes "<file>.1"
-/// (replacing the previous one) and a new file begins. A write failure is logged once and the
-/// game goes on. The device id is random, kept in "device_id" next to the file.
+/// to a file, handed to the system in one write per line (nothing waits in a buffer). When the
+/// file would pass RotateBytes it becomes "<file>.1" (replacing the previous one) and a new
+/// file begins. A write failure is logged once and the game goes on. The device id is random,
+/// kept in "device_id" next to the file.
+///
+/// A process killed in the middle of a long write leaves the start of its line at the end of
+/// the file. The next line written (by this run after a failed write, or by the next run on
+/// opening such a file) begins on a new line, so the cut line stays alone and ReadFile skips
+/// it; it never merges with the line after it.
 class JsonlAnalyticsService final : public AnalyticsService {
 public:
     static constexpr std::uintmax_t kRotateBytes = 4u << 20;
+
+    /// What ReadFile found.
+    struct FileRead {
+        bool Opened = false;
+        /// The calls of the file's whole lines, in order; "time" is the first field.
+        std::vector<AnalyticsCall> Calls;
+        /// Lines that are not one call (cut short by a killed process), skipped.
+        int SkippedLines = 0;
+    };
+    /// Reads a file this service wrote.
+    static FileRead ReadFile(const std::filesystem::path& file);
 
     explicit JsonlAnalyticsService(std::filesystem::path file,
                                    std::uintmax_t rotateBytes = kRotateBytes);
@@ -82,13 +98,18 @@ protected:
 
 private:
     bool OpenLocked();
+    void CloseLocked();
+    /// Writes all of `bytes`; false on a failure (part of them may be in the file).
+    bool WriteLocked(const std::string& bytes);
     void FailLocked(const std::string& what);
 
     std::filesystem::path _path;
     std::uintmax_t _rotateBytes;
     mutable std::mutex _mutex;
-    std::FILE* _file = nullptr;
+    int _fd = -1;
     std::uintmax_t _size = 0;
+    /// The file may end inside a line (a cut write): the next line starts with a line break.
+    bool _endsInsideLine = false;
     bool _failed = false;
     std::string _deviceId;
     std::string _line;  // reused buffer

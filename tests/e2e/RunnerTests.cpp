@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,85 @@ TEST_F(RunnerTest, ASliderRailUnderTheRunnerHoldsTheFallCount) {
     EXPECT_NEAR(SecondsUntilDead(5), 3, 3 * kFrame);
 }
 
+TEST_F(RunnerTest, TwoSparkEffectsServeTwoOfThreeSlidersAndAFreedOneGoesToTheNext) {
+    Start();
+    game.RunSeconds(0.3);
+    const float z = Position().z;
+    // Beside the track, on a floor the probe does not see: a rail touching each side of the
+    // body and one touching its head, all at once.
+    Engine::GameObject& floor = game.GetScene().CreateGameObject("Floor");
+    floor.SetLayer(2);
+    floor.GetTransform().SetPosition({4, -0.1f, z + 25});
+    floor.AddComponent<Engine::BoxCollider>().SetSize({1.2f, 0.2f, 60});
+    enum Side { Left, Right, Above, Count };
+    const Vector3 places[Count] = {{4 - 0.39f, 0.9f, 0}, {4 + 0.39f, 0.9f, 0}, {4, 1.89f, 0}};
+    const Vector3 sizes[Count] = {{0.1f, 1.2f, 60}, {0.1f, 1.2f, 60}, {0.4f, 0.2f, 60}};
+    auto rail = [&](Side side) {
+        Engine::GameObject& r = game.GetScene().CreateGameObject("Rail");
+        EXPECT_TRUE(r.SetTag(GameTag::Slider));
+        r.SetLayer(2);
+        r.GetTransform().SetPosition(places[side] + Vector3(0, 0, z + 25));
+        r.AddComponent<Engine::BoxCollider>().SetSize(sizes[side]);
+        return &r;
+    };
+    Engine::GameObject* rails[Count] = {rail(Left), rail(Right), rail(Above)};
+    Place({4, 0.01f, z});
+
+    // The rail each effect sits at in each frame of `seconds`, after the first few.
+    auto railsOf = [&](int effect, double seconds, std::set<int>* other = nullptr) {
+        std::set<int> seen, seenOther;
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            game.RunFrames(1);
+            if (i < 4) continue;
+            for (int e : {0, 1}) {
+                const Vector3 p = Runner().FrictionParticle.at(e)->GetTransform().GetPosition();
+                const float dx = p.x - Position().x;
+                const int side = dx < -0.2f ? Left : dx > 0.2f ? Right : Above;
+                (e == effect ? seen : seenOther).insert(side);
+            }
+        }
+        if (other) *other = seenOther;
+        return seen;
+    };
+    std::set<int> second;
+    const std::set<int> first = railsOf(0, 0.6, &second);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    const int a = *first.begin(), b = *second.begin();
+    ASSERT_NE(a, b) << "two rails, two effects";
+    const int unserved = Count - a - b;  // the third rail touches, with no effect of its own
+    EXPECT_TRUE(Runner().FrictionParticle[0]->IsPlaying());
+    EXPECT_TRUE(Runner().FrictionParticle[1]->IsPlaying());
+
+    // The rail of the second effect goes: the one left waiting takes the element at index 1.
+    game.GetScene().Destroy(rails[b]);
+    std::set<int> secondNow;
+    EXPECT_EQ(railsOf(0, 0.4, &secondNow), std::set<int>{a});
+    EXPECT_EQ(secondNow, std::set<int>{unserved});
+
+    // The rail of the first effect goes and a new one comes in its place: with one entry left,
+    // the newcomer takes the element at index 1 too (both rails share it), and the first
+    // effect stays where its rail let go (the effects ride along with the runner).
+    auto firstOffset = [&] {
+        return Runner().FrictionParticle[0]->GetTransform().GetPosition() - Position();
+    };
+    const Vector3 letGo = firstOffset();
+    game.GetScene().Destroy(rails[a]);
+    game.RunFrames(1);
+    rail(Side(a));
+    const std::set<int> shared = railsOf(1, 0.4);
+    EXPECT_FALSE(shared.empty());
+    for (int side : shared)
+        EXPECT_TRUE(side == a || side == unserved) << side;
+    EXPECT_LT(glm::length(firstOffset() - letGo), 0.01f);
+    // Once the other rail goes, the newcomer still has the element at index 1 (had it none,
+    // it would take the free first one now).
+    game.GetScene().Destroy(rails[unserved]);
+    EXPECT_EQ(railsOf(1, 0.4), std::set<int>{a});
+    EXPECT_LT(glm::length(firstOffset() - letGo), 0.01f);
+    EXPECT_LT(Runner().GetLevelGroundTime(), 0.1f);
+}
+
 TEST_F(RunnerTest, AFallBegunInAnotherStateCountsFromTheLastGround) {
     Start();
     game.RunSeconds(0.3);
@@ -612,13 +692,22 @@ TEST_F(RunnerTest, ItemsAreDiscsUnlessTheySayOtherwiseAndGoBackToTheirPool) {
     EXPECT_TRUE(go.GetComponent<Engine::Collider>()->IsTrigger());
 }
 
-TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {
+TEST(RunnerContacts, AKnockWallKillsOnlyWhenMetInTheAirAboveTheFeet) {
     struct Case {
         const char* name;
         float height;  // of the runner's feet when it meets the wall
+        bool sliding;  // in the slide the probe never grounds the runner, so it stays airborne
+        Vector3 wall;  // centre, z from the runner
+        Vector3 size;
         bool dies;
     };
-    const Case cases[] = {{"running on the floor", 0, false}, {"in the air", 3, true}};
+    const Case cases[] = {
+        {"running on the floor into it", 0, false, {0, 1, 1.5f}, {4, 2, 0.4f}, false},
+        {"in the air into it", 3, false, {0, 4, 1.5f}, {4, 2, 0.4f}, true},
+        {"sliding in the air into it", 3, true, {0, 4, 1.5f}, {4, 2, 0.4f}, true},
+        // Its top 1 below the feet: the first touch is at the feet, not above them.
+        {"landing on top of it from the air", 3, true, {0, 1, 6}, {4, 2, 16}, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameHarness fresh({}, GameHarness::DebugOptions());
@@ -626,18 +715,29 @@ TEST(RunnerContacts, AKnockWallMetInTheAirKillsAndOnTheGroundDoesNot) {
         EventUtil::SendMessage(EventEnum::GameStart);
         fresh.RunFrames(10);
         PlayerController& runner = *fresh.Game().PlayerCtrl;
+        if (c.sliding) runner.UpdatePlayerState(PlayerState::Slider);
         const float z = runner.GetTransform().GetPosition().z;
         Engine::GameObject& wall = fresh.GetScene().CreateGameObject("Wall");
         wall.SetLayer(GameLayer::KnockWall);
-        wall.GetTransform().SetPosition({0, c.height + 1, z + 1.5f});
-        wall.AddComponent<Engine::BoxCollider>().SetSize({4, 2, 0.4f});
+        wall.GetTransform().SetPosition(c.wall + Vector3(0, 0, z));
+        wall.AddComponent<Engine::BoxCollider>().SetSize(c.size);
         runner.GetTransform().SetPosition({0, c.height, z});
-        runner.GetComponent<Engine::Rigidbody>()->SetUseGravity(c.height == 0);
-        fresh.RunSeconds(0.6);
+        const bool falls = c.height == 0 || c.wall.y + c.size.y / 2 < c.height;
+        runner.GetComponent<Engine::Rigidbody>()->SetUseGravity(falls);
+        bool grounded = false;
+        for (int i = 0; i < 36; ++i) {
+            fresh.RunFrames(1);
+            grounded = grounded || runner.IsGround();
+        }
         EXPECT_EQ(runner.GetPlayerState() == PlayerState::Die, c.dies);
         if (c.dies) {
             EXPECT_EQ(LevelEventsOf(fresh).back().Remark,
                       std::to_string(int(EnumFailureReasons::KnockWall)));
+        }
+        if (c.sliding && !c.dies) {
+            // It stands on the wall, and it was in the air all along, so the height decided.
+            EXPECT_NEAR(runner.GetTransform().GetPosition().y, c.wall.y + c.size.y / 2, 0.05f);
+            EXPECT_FALSE(grounded);
         }
     }
 }

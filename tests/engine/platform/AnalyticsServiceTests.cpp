@@ -1,6 +1,6 @@
 // The analytics services: one JSON line per call with its fields in order, rotation to one
-// ".1" file, a write failure logged once without throwing, and the random device id kept in
-// the state folder.
+// ".1" file, a write failure logged once without throwing, the random device id kept in the
+// state folder, and a line cut by a killed run left alone and skipped by the reader.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,4 +95,35 @@ TEST(JsonlAnalytics, TheDeviceIdIsRandomAndKeptInTheStateFolder) {
     std::string stored;
     in >> stored;
     EXPECT_EQ(stored, first);
+}
+
+TEST(JsonlAnalytics, ALineCutByAKilledRunStaysAloneAndTheReaderSkipsIt) {
+    TestSupport::TempDir dir;
+    const auto file = dir.Path() / "analytics.jsonl";
+    JsonlAnalyticsService(file).MissionBegin("first");
+    // What a process killed in the middle of its write leaves behind.
+    std::ofstream(file, std::ios::binary | std::ios::app) << R"({"time":"2026-01-01T00:00:0)";
+    {
+        JsonlAnalyticsService s(file);
+        s.CustomEvent(
+            "Typed",
+            {{"count", 7LL}, {"share", 0.25}, {"on", true}, {"text", std::string("进度")}});
+        s.MissionBegin("last");
+    }
+    const auto read = JsonlAnalyticsService::ReadFile(file);
+    ASSERT_TRUE(read.Opened);
+    EXPECT_EQ(read.SkippedLines, 1);
+    ASSERT_EQ(read.Calls.size(), 3u);
+    EXPECT_EQ(read.Calls[0].Text("missionId"), "first");
+    EXPECT_EQ(read.Calls[2].Text("missionId"), "last");
+    const AnalyticsCall& typed = read.Calls[1];
+    EXPECT_EQ(typed.Name, "CustomEvent");
+    ASSERT_EQ(typed.Fields.size(), 6u);
+    EXPECT_EQ(typed.Fields[0].first, "time");
+    EXPECT_EQ(typed.Fields[1], (std::pair<std::string, AnalyticsValue>{"eventId", "Typed"}));
+    EXPECT_EQ(typed.Fields[2].second, AnalyticsValue(7LL));
+    EXPECT_EQ(typed.Fields[3].second, AnalyticsValue(0.25));
+    EXPECT_EQ(typed.Fields[4].second, AnalyticsValue(true));
+    EXPECT_EQ(typed.Text("text"), "进度");
+    EXPECT_FALSE(JsonlAnalyticsService::ReadFile(dir.Path() / "none.jsonl").Opened);
 }

@@ -20,6 +20,7 @@
 #include "src/game/LaunchOptions.h"
 #include "src/ui/UIManager.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/Guards.h"
 
 using namespace Brawnlane;
 using Engine::Color;
@@ -59,6 +60,8 @@ protected:
         Engine::AssetDatabase::ClearCache();
         Engine::ProjectSettings::Get().Reset();
     }
+
+    TestSupport::AssetRootGuard assetRoot;  // the game boot points it at the shipped assets
 
     static CameraManager* camera() { return CameraManager::Instance(); }
     static const BgColorStruct& DataManagerColours() {
