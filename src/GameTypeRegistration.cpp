@@ -10,7 +10,9 @@
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/CameraManager.h"
 #include "src/feedback/PulseScale.h"
+#include "src/game/ComfortManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/PauseManager.h"
 #include "src/player/BackNormalMachine.h"
 #include "src/player/BackRunAnimMachine.h"
 #include "src/player/BarbellController.h"
@@ -36,9 +38,11 @@
 #include "src/ui/LanguageText.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/PausePanel.h"
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/StartGameArea.h"
 #include "src/ui/UIButton.h"
+#include "src/ui/UIFocus.h"
 #include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsAnim.h"
@@ -98,6 +102,10 @@ void RegisterGameTypes() {
     registry.RegisterComponent<WinPanel>("WinPanel");
     registry.RegisterComponent<FailPanel>("FailPanel");
     registry.RegisterComponent<GetNewItemPanel>("GetNewItemPanel");
+    registry.RegisterComponent<PausePanel>("PausePanel");
+    registry.RegisterComponent<UIFocus>("UIFocus");
+    registry.RegisterComponent<PauseManager>("PauseManager");
+    registry.RegisterComponent<ComfortManager>("ComfortManager");
     // ui: the labels in both languages and the muscle titles must exist in the UI font
     Engine::RegisterGlyphCheck("Template", "language texts", {"Chinese", "English"});
     Engine::RegisterGlyphCheck("GameDataConfig", "muscle titles", {"Name", "EnglishName"});
@@ -110,6 +118,13 @@ void RegisterGameTypes() {
     UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
     UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
     UiMethods::Register("OnOff", &UIItemBase::OnOff);
+    UiMethods::Register("BtnEvent_Pause", &GamePanel::BtnEvent_Pause);
+    UiMethods::Register("BtnEvent_Resume", &PausePanel::BtnEvent_Resume);
+    UiMethods::Register("BtnEvent_Restart", &PausePanel::BtnEvent_Restart);
+    UiMethods::Register("BtnEvent_Settings", &PausePanel::BtnEvent_Settings);
+    UiMethods::Register("BtnEvent_CloseSettings", &PausePanel::BtnEvent_CloseSettings);
+    UiMethods::Register("BtnEvent_ReducedMotion", &PausePanel::BtnEvent_ReducedMotion);
+    UiMethods::Register("BtnEvent_BatteryMode", &PausePanel::BtnEvent_BatteryMode);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");
     registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
