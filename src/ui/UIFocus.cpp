@@ -156,12 +156,15 @@ void UIFocus::Update() {
          {InputAction::Up, InputAction::Down, InputAction::Left, InputAction::Right})
         if (Input::GetActionDown(a)) move = a;
     const bool acting = start || confirm || move != InputAction::Count;
+    // The pointer hides the ring; the next key shows it again where the focus is.
+    if (!Input::IsUsingKeysOrPad()) _ringWanted = false;
     // Nothing to look at until keys or a pad are used: the frame costs nothing.
-    if (!acting && !IsRingShown()) return;
-    if (!Input::IsUsingKeysOrPad() && !acting) {
-        PlaceRing(false);
+    if (!acting && !_ringWanted) {
+        if (IsRingShown()) PlaceRing(false);
         return;
     }
+    const bool reveal = acting && !_ringWanted;
+    _ringWanted = true;
     const GameObject* previousScope = _scope.Get();
     if (!CollectButtons()) {
         _focused = nullptr;
@@ -176,7 +179,7 @@ void UIFocus::Update() {
         _focused = FirstButton();
         _moved = false;
     }
-    if (move != InputAction::Count && IsRingShown()) _moved |= Move(move);
+    if (move != InputAction::Count && !reveal) _moved |= Move(move);
     if (start && StartRunFromMainPanel()) {
         PlaceRing(false);
         return;

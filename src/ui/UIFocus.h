@@ -53,6 +53,8 @@ private:
     Engine::Ref<Engine::GameObject> _scope;
     std::vector<Engine::Button*> _buttons;
     bool _moved = false;
+    /// Keys or a pad are in use: the ring shows on the focused button.
+    bool _ringWanted = false;
 };
 
 }  // namespace Brawnlane
