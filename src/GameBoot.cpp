@@ -24,6 +24,7 @@
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/Screen.h"
 #include "src/GameTypeRegistration.h"
+#include "src/data/ComfortSettings.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
 #include "src/game/Replay.h"
@@ -124,6 +125,9 @@ bool OpenSaveStore(const LaunchOptions& options, std::string& error) {
 }
 
 bool BuildGameScene(Scene& scene, std::string& error) {
+    // Read before the scene's parts wake: the settings panel shows them, the camera and the
+    // effects follow them from the first frame.
+    ComfortSettings::Load();
     LoadErrors errors;
     auto tmpl = AssetDatabase::Load<Template>(kGameScenePath, &errors);
     if (!tmpl) {

@@ -129,9 +129,6 @@ void RegisterGameTypes() {
     UiMethods::Register("BtnEvent_Resume", &PausePanel::BtnEvent_Resume);
     UiMethods::Register("BtnEvent_Restart", &PausePanel::BtnEvent_Restart);
     UiMethods::Register("BtnEvent_Settings", &PausePanel::BtnEvent_Settings);
-    UiMethods::Register("BtnEvent_CloseSettings", &PausePanel::BtnEvent_CloseSettings);
-    UiMethods::Register("BtnEvent_ReducedMotion", &PausePanel::BtnEvent_ReducedMotion);
-    UiMethods::Register("BtnEvent_BatteryMode", &PausePanel::BtnEvent_BatteryMode);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");
     registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
@@ -159,6 +156,8 @@ void RegisterGameTypes() {
     UiMethods::Register("BtnEvent_Selected", &BodySkinItem::BtnEvent_Selected);
     UiMethods::Register("OpenOrCloseAudio", &SettingPanel::OpenOrCloseAudio);
     UiMethods::Register("OpenOrCloseVibration", &SettingPanel::OpenOrCloseVibration);
+    UiMethods::Register("OpenOrCloseReducedMotion", &SettingPanel::OpenOrCloseReducedMotion);
+    UiMethods::Register("OpenOrCloseBatteryMode", &SettingPanel::OpenOrCloseBatteryMode);
     UiMethods::Register("LoadLevel", &DebugPanel::LoadLevel);
     UiMethods::Register("AddGold", &DebugPanel::AddGold);
     UiMethods::Register("ClearGold", &DebugPanel::ClearGold);

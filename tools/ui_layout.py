@@ -303,10 +303,10 @@ def loading_panel():
 
 
 def pause_panel():
-    def box(name, title_zh, title_en, buttons, active=True):
+    def box(name, title_zh, title_en, buttons):
         return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 900)), image("#243057", "Panel")], [
             label("Title", title_zh, title_en, rect((0.5, 1), None, (0.5, 1), (0, -70), (820, 140)), 96,
-                  "#FFE45C", outline=8)] + buttons, active)
+                  "#FFE45C", outline=8)] + buttons)
 
     def row(name, y, zh, en, method, color=GOLD, size=64, width=640):
         return button(name, rect((0.5, 1), None, (0.5, 1), (0, y), (width, 140)), zh, en, "", method,
@@ -316,19 +316,11 @@ def pause_panel():
         row("Resume", -260, "继续", "RESUME", "BtnEvent_Resume"),
         row("Restart", -440, "重新开始", "RESTART", "BtnEvent_Restart", color="#E8ECF5"),
         row("Settings", -620, "设置", "SETTINGS", "BtnEvent_Settings", color="#E8ECF5")])
-    settings = box("SettingsPage", "设置", "SETTINGS", [
-        row("ReducedMotion", -260, "减少动态：关", "REDUCED MOTION: OFF", "BtnEvent_ReducedMotion",
-            color="#E8ECF5", size=54, width=780),
-        row("BatteryMode", -440, "省电模式：关", "BATTERY SAVER: OFF", "BtnEvent_BatteryMode",
-            color="#E8ECF5", size=54, width=780),
-        row("Back", -660, "返回", "BACK", "BtnEvent_CloseSettings")], active=False)
     countdown = node("CountDown", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 200), (460, 440)),
                                    text("3", 330, WHITE, outline=14, min_size=160)], active=False)
     return template("PausePanel", [stretch(), image("#0B1024B8", raycast=True), {
-        "type": "PausePanel", "MenuBox": {"ref": "Menu"}, "SettingsBox": {"ref": "SettingsPage"},
-        "CountdownText": {"ref": "CountDown"},
-        "ReducedMotionText": {"ref": "SettingsPage/ReducedMotion/Label"},
-        "BatteryText": {"ref": "SettingsPage/BatteryMode/Label"}}], [menu, settings, countdown])
+        "type": "PausePanel", "MenuBox": {"ref": "Menu"}, "CountdownText": {"ref": "CountDown"}}],
+        [menu, countdown])
 
 
 def focus():

@@ -66,6 +66,18 @@ SPRITES = {
         layer("RoundedRect", (0.72, 0.36), (0.78, 0.64), WHITE, radius=3),
         layer("RoundedRect", (0.11, 0.42), (0.16, 0.58), WHITE, radius=2),
         layer("RoundedRect", (0.84, 0.42), (0.89, 0.58), WHITE, radius=2)]),
+    # Reduced motion: a figure standing still between two short, calm lines.
+    "MotionIcon": sprite((120, 120), "Circle", "#8B5CF6", layers=[
+        layer("Circle", (0.40, 0.62), (0.60, 0.82), WHITE),
+        layer("RoundedRect", (0.40, 0.22), (0.60, 0.58), WHITE, radius=8),
+        layer("RoundedRect", (0.18, 0.36), (0.28, 0.64), WHITE, radius=4),
+        layer("RoundedRect", (0.72, 0.36), (0.82, 0.64), WHITE, radius=4)]),
+    # The battery saver: a battery with its cap and a charge bar.
+    "BatteryIcon": sprite((120, 120), "Circle", GREEN, layers=[
+        layer("RoundedRect", (0.24, 0.30), (0.70, 0.70), WHITE, radius=8),
+        layer("RoundedRect", (0.29, 0.36), (0.65, 0.64), GREEN, radius=5),
+        layer("RoundedRect", (0.33, 0.41), (0.50, 0.59), WHITE, radius=3),
+        layer("RoundedRect", (0.71, 0.42), (0.78, 0.58), WHITE, radius=3)]),
     # The switch of a toggle: off (grey, knob left) under on (green, knob right).
     "SwitchOff": sprite((190, 100), "RoundedRect", "#56618A", radius=50, layers=[
         layer("Circle", (0.06, 0.1), (0.48, 0.9), "#C9D1DC"),
@@ -201,11 +213,13 @@ def setting_panel():
     touch = node("TouchCo", [rect((0.5, 1), None, (0.5, 1), (0, -50), (600, 120)),
                              image("#00000000", raycast=True), {"type": "Button"},
                              {"type": "TouchCo", "_aboutPrefab": "UI/AboutPanel"}])
-    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, 330)),
+    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, 690)),
                          {"type": "GridLayoutGroup", "CellSize": [800, 150], "Spacing": [0, 30],
                           "Columns": 1, "ChildAlignment": "UpperCenter"}], [
         toggle_row("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio"),
         toggle_row("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration"),
+        toggle_row("ReducedMotionRow", "减少动态", "REDUCED MOTION", "MotionIcon", "OpenOrCloseReducedMotion"),
+        toggle_row("BatteryRow", "省电模式", "BATTERY SAVER", "BatteryIcon", "OpenOrCloseBatteryMode"),
     ])
     feedback = button("FeedbackBtn", rect((0.5, 0), None, (0.5, 0), (-200, 50), (360, 110)),
                       "反馈", "FEEDBACK", "..", "BtnEvent_OpenRaise", color="#3A4A7A",
@@ -216,11 +230,13 @@ def setting_panel():
     for b in (feedback, more):
         b["active"] = False
         b["components"][2]["OnClick"] = []
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 600)), image(BOX, "Panel")],
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 960)), image(BOX, "Panel")],
                [title, touch, rows, close_button(), feedback, more])
     return template("SettingPanel", [stretch(), image("#0B1024B8", raycast=True), {
         "type": "SettingPanel", "SoundToggle": {"ref": "Box/Rows/SoundRow/Toggle"},
         "VibrationToggle": {"ref": "Box/Rows/VibrationRow/Toggle"},
+        "ReducedMotionToggle": {"ref": "Box/Rows/ReducedMotionRow/Toggle"},
+        "BatteryToggle": {"ref": "Box/Rows/BatteryRow/Toggle"},
         "FeedbackBtn": {"ref": "Box/FeedbackBtn"}, "MoreGameBtn": {"ref": "Box/MoreGameBtn"}}], [box])
 
 

@@ -20,7 +20,6 @@ void ComfortManager::ApplyFrameRate() {
 }
 
 void ComfortManager::Awake() {
-    ComfortSettings::Load();
     ApplyFrameRate();
 }
 

@@ -1,5 +1,5 @@
 // ComfortManager: puts the comfort settings and the window's habits into effect. At its
-// creation it reads the settings (ComfortSettings) and gives the app its frame rate (30 a
+// creation (the settings were read as the game scene was built) it gives the app its frame rate (30 a
 // second in battery mode), and moves the window back where the player left it last time;
 // while the game runs it remembers the window's placement when it changes, and hides the
 // mouse cursor while the player steers the runner with it.

@@ -2,50 +2,60 @@
 
 #include <string>
 
-#include "src/core/CommTools.h"
-#include "src/data/ComfortSettings.h"
-#include "src/game/ComfortManager.h"
 #include "src/game/PauseManager.h"
+#include "src/ui/SettingPanel.h"
+#include "src/ui/UIManager.h"
 
 namespace Brawnlane {
 
 using namespace Engine;
 
 void PausePanel::Reflect(TypeBuilder<PausePanel>& t) {
-    t.Field("MenuBox", &PausePanel::MenuBox)
-        .Field("SettingsBox", &PausePanel::SettingsBox)
-        .Field("CountdownText", &PausePanel::CountdownText)
-        .Field("ReducedMotionText", &PausePanel::ReducedMotionText)
-        .Field("BatteryText", &PausePanel::BatteryText);
+    t.Field("MenuBox", &PausePanel::MenuBox).Field("CountdownText", &PausePanel::CountdownText);
 }
 
-void PausePanel::ShowPage(bool menu, bool settings, bool countdown) {
+namespace {
+
+SettingPanel* Settings() {
+    UIManager* ui = UIManager::Instance();
+    return ui ? ui->SettingPanel.Get() : nullptr;
+}
+
+}  // namespace
+
+void PausePanel::ShowPage(bool menu, bool countdown) {
     if (!GetGameObject().IsActiveSelf()) Show();
     if (GameObject* o = MenuBox.Get()) o->SetActive(menu);
-    if (GameObject* o = SettingsBox.Get()) o->SetActive(settings);
     if (Text* t = CountdownText.Get()) t->GetGameObject().SetActive(countdown);
 }
 
 void PausePanel::ShowMenu() {
-    ShowPage(true, false, false);
+    ShowPage(true, false);
 }
 
 void PausePanel::ShowCountdown(int number) {
-    ShowPage(false, false, true);
+    // The count runs over the level, nothing else over it.
+    CloseSettings();
+    ShowPage(false, true);
     if (Text* t = CountdownText.Get()) {
         const std::string text = std::to_string(number);
         if (t->GetText() != text) t->SetText(text);
     }
 }
 
+void PausePanel::Hide() {
+    CloseSettings();
+    UIItemBase::Hide();
+}
+
 bool PausePanel::IsSettingsOpen() const {
-    const GameObject* o = SettingsBox.Get();
-    return o && o->IsActiveSelf() && GetGameObject().IsActiveSelf();
+    const SettingPanel* settings = Settings();
+    return settings && settings->GetGameObject().IsActiveSelf();
 }
 
 bool PausePanel::CloseSettings() {
     if (!IsSettingsOpen()) return false;
-    ShowMenu();
+    Settings()->Hide();
     return true;
 }
 
@@ -58,34 +68,7 @@ void PausePanel::BtnEvent_Restart() {
 }
 
 void PausePanel::BtnEvent_Settings() {
-    ShowPage(false, true, false);
-    UpdateSwitchTexts();
-}
-
-void PausePanel::BtnEvent_CloseSettings() {
-    CloseSettings();
-}
-
-void PausePanel::BtnEvent_ReducedMotion() {
-    ComfortSettings::SetReducedMotion(!ComfortSettings::IsReducedMotion());
-    UpdateSwitchTexts();
-}
-
-void PausePanel::BtnEvent_BatteryMode() {
-    ComfortSettings::SetBatteryMode(!ComfortSettings::IsBatteryMode());
-    ComfortManager::ApplyFrameRate();
-    UpdateSwitchTexts();
-}
-
-void PausePanel::UpdateSwitchTexts() {
-    const bool reduced = ComfortSettings::IsReducedMotion();
-    const bool battery = ComfortSettings::IsBatteryMode();
-    if (Text* t = ReducedMotionText.Get())
-        t->SetText(reduced ? CommTools::GetLanguage("减少动态：开", "REDUCED MOTION: ON")
-                           : CommTools::GetLanguage("减少动态：关", "REDUCED MOTION: OFF"));
-    if (Text* t = BatteryText.Get())
-        t->SetText(battery ? CommTools::GetLanguage("省电模式：开", "BATTERY SAVER: ON")
-                           : CommTools::GetLanguage("省电模式：关", "BATTERY SAVER: OFF"));
+    if (SettingPanel* settings = Settings()) settings->Show();
 }
 
 }  // namespace Brawnlane

@@ -1,6 +1,6 @@
 // PausePanel: the panel over a paused level. Its menu resumes, restarts the level or opens the
-// settings; its settings page switches reduced motion and the battery saver; while the
-// level counts back in it shows only the big 3, 2, 1. PauseManager decides when it shows.
+// settings panel over it (sound, vibration, reduced motion, battery saver); while the level
+// counts back in it shows only the big 3, 2, 1. PauseManager decides when it shows.
 #pragma once
 
 #include "engine/assets/TypeRegistry.h"
@@ -15,34 +15,26 @@ class PausePanel : public UIItemBase {
 public:
     /// The menu (title and the three buttons).
     Engine::Ref<Engine::GameObject> MenuBox;
-    /// The settings page.
-    Engine::Ref<Engine::GameObject> SettingsBox;
     /// The count after resuming.
     Engine::Ref<Engine::Text> CountdownText;
-    /// The labels of the two switches, rewritten with their state.
-    Engine::Ref<Engine::Text> ReducedMotionText;
-    Engine::Ref<Engine::Text> BatteryText;
 
     /// Shows the menu.
     void ShowMenu();
     /// Shows the count at `number`.
     void ShowCountdown(int number);
-    /// Closes the settings page back to the menu; false when it was not open.
+    /// Closes the settings panel opened from here; false when it was not open.
     bool CloseSettings();
     bool IsSettingsOpen() const;
+    void Hide() override;
 
     void BtnEvent_Resume();
     void BtnEvent_Restart();
     void BtnEvent_Settings();
-    void BtnEvent_CloseSettings();
-    void BtnEvent_ReducedMotion();
-    void BtnEvent_BatteryMode();
 
     static void Reflect(Engine::TypeBuilder<PausePanel>& t);
 
 private:
-    void ShowPage(bool menu, bool settings, bool countdown);
-    void UpdateSwitchTexts();
+    void ShowPage(bool menu, bool countdown);
 };
 
 }  // namespace Brawnlane

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/game/GameManager.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr std::size_t kButtonsReserved = 32;
 
-Vector2 CenterOf(const Button& b) {
+Vector2 CenterOf(const Selectable& b) {
     const auto* rect = b.GetGameObject().GetComponent<RectTransform>();
     if (!rect) return {0, 0};
     Vector3 c[4];
@@ -69,7 +71,8 @@ bool UIFocus::IsRingShown() const {
 
 void UIFocus::CollectIn(Transform& t) {
     if (!t.GetGameObject().IsActiveInHierarchy()) return;
-    if (Button* b = t.GetGameObject().GetComponent<Button>(); b && b->IsInteractable())
+    if (Selectable* b = t.GetGameObject().GetComponent<Selectable>();
+        b && b->IsInteractable() && (dynamic_cast<Button*>(b) || dynamic_cast<Toggle*>(b)))
         _buttons.push_back(b);
     for (std::size_t i = 0; i < t.GetChildCount(); ++i)
         if (Transform* child = t.GetChild(i)) CollectIn(*child);
@@ -85,9 +88,12 @@ bool UIFocus::CollectButtons() {
         return false;
     Transform* canvas = GetTransform().GetParent();
     if (!canvas) return false;
+    const UIManager* ui = UIManager::Instance();
+    const GameObject* debug = ui ? ui->DebugPanelGO.Get() : nullptr;
     for (std::size_t i = canvas->GetChildCount(); i-- > 0;) {
         Transform* panel = canvas->GetChild(i);
-        if (!panel || panel == &GetTransform() || !panel->GetGameObject().IsActiveInHierarchy())
+        if (!panel || panel == &GetTransform() || !panel->GetGameObject().IsActiveInHierarchy() ||
+            &panel->GetGameObject() == debug)
             continue;
         CollectIn(*panel);
         if (!_buttons.empty()) {
@@ -99,10 +105,10 @@ bool UIFocus::CollectButtons() {
     return false;
 }
 
-Button* UIFocus::FirstButton() const {
-    Button* best = nullptr;
+Selectable* UIFocus::FirstButton() const {
+    Selectable* best = nullptr;
     Vector2 bestAt{0, 0};
-    for (Button* b : _buttons) {
+    for (Selectable* b : _buttons) {
         const Vector2 at = CenterOf(*b);
         // Rows within a few pixels of each other count as one row.
         if (!best || at.y > bestAt.y + 4 || (std::abs(at.y - bestAt.y) <= 4 && at.x < bestAt.x)) {
@@ -114,13 +120,13 @@ Button* UIFocus::FirstButton() const {
 }
 
 bool UIFocus::Move(InputAction action) {
-    Button* from = _focused.Get();
+    Selectable* from = _focused.Get();
     const Vector2 dir = DirectionOf(action);
     if (!from || (dir.x == 0 && dir.y == 0)) return false;
     const Vector2 c = CenterOf(*from);
-    Button* best = nullptr;
+    Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (Button* b : _buttons) {
+    for (Selectable* b : _buttons) {
         if (b == from) continue;
         const Vector2 d = CenterOf(*b) - c;
         const float along = d.x * dir.x + d.y * dir.y;
@@ -172,7 +178,7 @@ void UIFocus::Update() {
         PlaceRing(false);
         return;
     }
-    Button* focused = _focused.Get();
+    Selectable* focused = _focused.Get();
     const bool known =
         focused && std::find(_buttons.begin(), _buttons.end(), focused) != _buttons.end();
     if (!known || _scope.Get() != previousScope) {
@@ -190,18 +196,25 @@ void UIFocus::Update() {
             PlaceRing(false);
             return;
         }
-        if (Button* b = _focused.Get()) b->OnClick.Invoke();
+        if (Selectable* b = _focused.Get()) Press(*b);
     }
     // The press may have closed the panel; the next frame finds the new one.
     PlaceRing(_focused.Get() && _focused->IsInteractable() &&
               _focused->GetGameObject().IsActiveInHierarchy());
 }
 
+void UIFocus::Press(Selectable& control) {
+    if (auto* button = dynamic_cast<Button*>(&control))
+        button->OnClick.Invoke();
+    else if (auto* toggle = dynamic_cast<Toggle*>(&control))
+        toggle->SetIsOn(!toggle->IsOn(), true);
+}
+
 void UIFocus::PlaceRing(bool show) {
     RectTransform* ring = Ring.Get();
     if (!ring) return;
     if (ring->GetGameObject().IsActiveSelf() != show) ring->GetGameObject().SetActive(show);
-    const Button* b = _focused.Get();
+    const Selectable* b = _focused.Get();
     if (!show || !b) return;
     const auto* rect = b->GetGameObject().GetComponent<RectTransform>();
     if (!rect) return;

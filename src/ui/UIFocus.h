@@ -1,8 +1,10 @@
-// UIFocus: buttons operated with keys and a gamepad. The panel on top of the canvas (the last
-// shown child of the canvas with buttons in it; a cover without buttons, such as the loading
-// panel, holds the focus off) has one focused button, drawn with a ring around it once the
-// player uses keys or a gamepad (the pointer hides the ring again). The arrows, the D-pad and
-// the stick move the focus to the nearest button that way; Enter or gamepad A presses it. On
+// UIFocus: buttons and switches operated with keys and a gamepad. The panel on top of the
+// canvas (the last shown child of the canvas with buttons or toggles in it; a cover without
+// any, such as the loading panel, holds the focus off; the debug tools never take it) has one
+// focused control, drawn with a ring around it once the player uses keys or a gamepad (the
+// pointer hides the ring again): the first key shows the ring, the next ones move it. The
+// arrows, the D-pad and the stick move the focus to the nearest control that way; Enter or
+// gamepad A presses a button or flips a toggle. On
 // the main panel, Space, and Enter or A before the focus was moved, start the run as the
 // start swipe does. While a level is being played nothing has the focus: the arrows steer.
 #pragma once
@@ -15,8 +17,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace Brawnlane {
 
@@ -27,8 +29,8 @@ public:
     /// How far the ring stands out around the button, canvas units.
     float RingMargin = 14;
 
-    /// The focused button; null when nothing has the focus.
-    Engine::Button* GetFocused() const { return _focused.Get(); }
+    /// The focused control; null when nothing has the focus.
+    Engine::Selectable* GetFocused() const { return _focused.Get(); }
     /// True while the ring shows.
     bool IsRingShown() const;
     /// Moves the focus to the nearest button in the direction of `action` (Up, Down, Left,
@@ -44,14 +46,16 @@ private:
     /// The top panel's interactable buttons into _buttons; false when nothing may be focused.
     bool CollectButtons();
     void CollectIn(Engine::Transform& t);
-    /// The first button in reading order (top row first, then from the left).
-    Engine::Button* FirstButton() const;
+    /// The first control in reading order (top row first, then from the left).
+    Engine::Selectable* FirstButton() const;
+    /// Presses a button, flips a toggle.
+    static void Press(Engine::Selectable& control);
     bool StartRunFromMainPanel();
     void PlaceRing(bool show);
 
-    Engine::Ref<Engine::Button> _focused;
+    Engine::Ref<Engine::Selectable> _focused;
     Engine::Ref<Engine::GameObject> _scope;
-    std::vector<Engine::Button*> _buttons;
+    std::vector<Engine::Selectable*> _buttons;
     bool _moved = false;
     /// Keys or a pad are in use: the ring shows on the focused button.
     bool _ringWanted = false;

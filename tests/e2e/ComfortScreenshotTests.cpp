@@ -19,6 +19,7 @@
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
+#include "src/data/ComfortSettings.h"
 #include "src/game/GameManager.h"
 #include "src/game/PauseManager.h"
 #include "src/ui/PausePanel.h"
@@ -141,17 +142,29 @@ TEST_P(PauseScreens, ThePausePanelWithItsFocusRingAndTheCount) {
               (restart[2] - restart[0]) * 2);
     EXPECT_LT(Count(ring, kRing, resume[0], resume[3], resume[2], resume[3] + 9, 24), 20);
 
-    // The settings page, reached with the keys.
+    // The settings panel, reached with the keys, its switches flipped with them.
     Input::PressAction(InputAction::Down);
     Frames(1);
     Input::PressAction(InputAction::Confirm);
+    Frames(2);
+    ASSERT_TRUE(pause.PausePanel->IsSettingsOpen());
+    const std::string first = focus->GetFocused()->GetGameObject().GetPath();
+    EXPECT_NE(first.find("SettingPanel"), std::string::npos) << "the panel on top has the focus";
+    for (int i = 0; i < 6 && focus->GetFocused()->GetGameObject().GetPath().find(
+                                 "ReducedMotionRow") == std::string::npos;
+         ++i) {
+        Input::PressAction(InputAction::Down);
+        Frames(1);
+    }
+    ASSERT_NE(focus->GetFocused()->GetGameObject().GetPath().find("ReducedMotionRow"),
+              std::string::npos);
+    Input::PressAction(InputAction::Confirm);
     PixelImage settings = Frames(2);
     Keep(settings, "pause_settings");
-    ASSERT_TRUE(pause.PausePanel->IsSettingsOpen());
-    EXPECT_EQ(focus->GetFocused()->GetGameObject().GetName(), "ReducedMotion")
-        << "a new page starts at its first button";
+    EXPECT_TRUE(ComfortSettings::IsReducedMotion());
     Input::PressAction(InputAction::Back);
     Frames(1);
+    EXPECT_FALSE(pause.PausePanel->IsSettingsOpen());
 
     // The count: only the big number over the dimmed level.
     pause.Resume();

@@ -19,6 +19,7 @@
 #include "src/game/PauseManager.h"
 #include "src/player/PlayerController.h"
 #include "src/ui/PausePanel.h"
+#include "src/ui/SettingPanel.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsManager.h"
 #include "tests/support/GameHarness.h"
@@ -168,30 +169,42 @@ TEST_F(PauseTest, NothingPausesBetweenRunsOrWhileAVideoHoldsTheGame) {
     EXPECT_FALSE(Pause().IsPaused());
 }
 
-TEST_F(PauseTest, ThePanelRestartsTheLevelAndItsSettingsSwitchAndStoreTheComfortChoices) {
+TEST_F(PauseTest, ThePanelRestartsTheLevelAndOpensTheSettingsWithTheComfortSwitches) {
     StartRun();
     ASSERT_TRUE(Pause().Pause());
     game.RunFrames(1);
     Press("Menu/Settings");
-    EXPECT_TRUE(Shows("SettingsPage"));
-    EXPECT_FALSE(Shows("Menu"));
-    EXPECT_EQ(Panel().ReducedMotionText->GetText(), "REDUCED MOTION: OFF");
-    Press("SettingsPage/ReducedMotion");
-    Press("SettingsPage/BatteryMode");
-    EXPECT_EQ(Panel().ReducedMotionText->GetText(), "REDUCED MOTION: ON");
-    EXPECT_EQ(Panel().BatteryText->GetText(), "BATTERY SAVER: ON");
+    SettingPanel& settings = *UIManager::Instance()->SettingPanel;
+    ASSERT_TRUE(settings.GetGameObject().IsActiveSelf());
+    EXPECT_TRUE(Pause().IsPaused());
+    ASSERT_TRUE(settings.ReducedMotionToggle && settings.BatteryToggle);
+    EXPECT_FALSE(settings.ReducedMotionToggle->IsOn()) << "off by default";
+    settings.ReducedMotionToggle->SetIsOn(true);
+    settings.BatteryToggle->SetIsOn(true);
     EXPECT_TRUE(ComfortSettings::IsReducedMotion());
+    EXPECT_TRUE(ComfortSettings::IsBatteryMode());
     EXPECT_EQ(game.Store().GetString(ComfortSettings::kStoreKey),
               R"({"BatteryMode":true,"ReducedMotion":true})");
     EXPECT_EQ(game.Store().GetString("Brawnlane_PlayerData").find("Reduced"), std::string::npos)
         << "the player record keeps its format";
-    Press("SettingsPage/BatteryMode");
+    settings.BatteryToggle->SetIsOn(false);
     EXPECT_FALSE(ComfortSettings::IsBatteryMode());
-    // Back (gamepad B, Esc) leaves the settings page first, then the pause.
+    // Back (gamepad B, Esc) leaves the settings first, then the pause.
     Input::PressAction(InputAction::Back);
     game.RunFrames(1);
+    EXPECT_FALSE(settings.GetGameObject().IsActiveSelf());
     EXPECT_TRUE(Shows("Menu"));
     EXPECT_TRUE(Pause().IsPaused());
+    // Opened again (and after a restart of the game), the switches show what was saved.
+    game.Restart();
+    game.RunUntilLevelReady();
+    StartRun();
+    ASSERT_TRUE(Pause().Pause());
+    game.RunFrames(1);
+    Press("Menu/Settings");
+    EXPECT_TRUE(UIManager::Instance()->SettingPanel->ReducedMotionToggle->IsOn());
+    EXPECT_FALSE(UIManager::Instance()->SettingPanel->BatteryToggle->IsOn());
+    UIManager::Instance()->SettingPanel->Hide();
 
     const std::size_t loads = game.Events().Count(EventEnum::InitLevelScene);
     Press("Menu/Restart");
