@@ -102,8 +102,9 @@ public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceFrame = 1.0f / 60.0f;
     /// Reference pixels per second of steering the keys (and a full stick) give while held:
-    /// the careful autoplay's drag while it changes lanes (see InputTests).
-    static constexpr float kKeySteerSpeed = 400.0f;
+    /// the top sideways speed of the careful autoplay's brisker lane changes (the upper
+    /// quartile over the five levels: 3.34 units a second; tests/e2e/SteeringTests.cpp).
+    static constexpr float kKeySteerSpeed = 335.0f;
 
     // [SECTION] Capture and playback
     /// This frame's state.
