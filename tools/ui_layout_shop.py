@@ -110,8 +110,10 @@ def disc_sprite(body, hub, rim):
     if rim:
         layers.append(layer("Circle", (0.02, 0.02), (0.98, 0.98), rim))
         layers.append(layer("Circle", (0.08, 0.08), (0.92, 0.92), body))
+    else:
+        # A faint edge, so that a dark disc stands out from the dark cell.
+        layers.append(layer("Circle", (0, 0), (1, 1), "#FFFFFF40", border=4))
     layers += [
-        layer("Circle", (0.2, 0.56), (0.5, 0.8), "#FFFFFF24"),
         layer("Circle", (0.31, 0.31), (0.69, 0.69), hub),
         layer("Circle", (0.42, 0.42), (0.58, 0.58), "#0B1024")]
     return sprite((170, 170), "Circle", body, layers=layers)
@@ -206,6 +208,19 @@ def toggle_row(name, zh, en, icon, method):
     ])
 
 
+# The settings, one row each: row name, Chinese and English label, icon sprite, the panel's
+# handler of the toggle and the panel's field holding it. A new setting is a line here (and its
+# field and handler in SettingPanel); the panel grows with the rows.
+SETTINGS = [
+    ("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio", "SoundToggle"),
+    ("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration", "VibrationToggle"),
+    ("ReducedMotionRow", "减少动态", "REDUCED MOTION", "MotionIcon", "OpenOrCloseReducedMotion",
+     "ReducedMotionToggle"),
+    ("BatteryRow", "省电模式", "BATTERY SAVER", "BatteryIcon", "OpenOrCloseBatteryMode", "BatteryToggle"),
+]
+ROW, GAP = 180, 30  # a row's pitch and the gap between rows
+
+
 def setting_panel():
     title = label("Title", "设置", "SETTINGS", rect((0.5, 1), None, (0.5, 1), (0, -50), (600, 120)),
                   84, GOLD, outline=6)
@@ -213,14 +228,10 @@ def setting_panel():
     touch = node("TouchCo", [rect((0.5, 1), None, (0.5, 1), (0, -50), (600, 120)),
                              image("#00000000", raycast=True), {"type": "Button"},
                              {"type": "TouchCo", "_aboutPrefab": "UI/AboutPanel"}])
-    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, 690)),
-                         {"type": "GridLayoutGroup", "CellSize": [800, 150], "Spacing": [0, 30],
-                          "Columns": 1, "ChildAlignment": "UpperCenter"}], [
-        toggle_row("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio"),
-        toggle_row("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration"),
-        toggle_row("ReducedMotionRow", "减少动态", "REDUCED MOTION", "MotionIcon", "OpenOrCloseReducedMotion"),
-        toggle_row("BatteryRow", "省电模式", "BATTERY SAVER", "BatteryIcon", "OpenOrCloseBatteryMode"),
-    ])
+    rows = node("Rows", [rect((0.5, 1), None, (0.5, 1), (0, -210), (800, ROW * len(SETTINGS) - GAP)),
+                         {"type": "GridLayoutGroup", "CellSize": [800, ROW - GAP], "Spacing": [0, GAP],
+                          "Columns": 1, "ChildAlignment": "UpperCenter"}],
+                [toggle_row(*row[:5]) for row in SETTINGS])
     feedback = button("FeedbackBtn", rect((0.5, 0), None, (0.5, 0), (-200, 50), (360, 110)),
                       "反馈", "FEEDBACK", "..", "BtnEvent_OpenRaise", color="#3A4A7A",
                       text_color=WHITE, size=44)
@@ -230,14 +241,13 @@ def setting_panel():
     for b in (feedback, more):
         b["active"] = False
         b["components"][2]["OnClick"] = []
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 960)), image(BOX, "Panel")],
-               [title, touch, rows, close_button(), feedback, more])
-    return template("SettingPanel", [stretch(), image("#0B1024B8", raycast=True), {
-        "type": "SettingPanel", "SoundToggle": {"ref": "Box/Rows/SoundRow/Toggle"},
-        "VibrationToggle": {"ref": "Box/Rows/VibrationRow/Toggle"},
-        "ReducedMotionToggle": {"ref": "Box/Rows/ReducedMotionRow/Toggle"},
-        "BatteryToggle": {"ref": "Box/Rows/BatteryRow/Toggle"},
-        "FeedbackBtn": {"ref": "Box/FeedbackBtn"}, "MoreGameBtn": {"ref": "Box/MoreGameBtn"}}], [box])
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 270 + ROW * len(SETTINGS) - GAP)),
+                       image(BOX, "Panel")], [title, touch, rows, close_button(), feedback, more])
+    panel = {"type": "SettingPanel"}
+    for name, _, _, _, _, field in SETTINGS:
+        panel[field] = {"ref": "Box/Rows/" + name + "/Toggle"}
+    panel.update({"FeedbackBtn": {"ref": "Box/FeedbackBtn"}, "MoreGameBtn": {"ref": "Box/MoreGameBtn"}})
+    return template("SettingPanel", [stretch(), image("#0B1024B8", raycast=True), panel], [box])
 
 
 # [SECTION] Shop panel
@@ -390,7 +400,7 @@ def debug_tools():
         debug_button("TestVideo", "Test video", panel_ref, "BtnEvent_TestVideo"),
         debug_button("AdMode", "Ad mode: ok", panel_ref, "BtnEvent_CycleAdMode"),
     ])
-    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (900, 1100)), image(BOX, "Panel")], [
+    box = node("Box", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 920)), image(BOX, "Panel")], [
         node("Title", [rect((0.5, 1), None, (0.5, 1), (0, -40), (600, 110)), text("DEBUG", 72, GOLD, outline=5)]),
         dict(close_button(), components=close_button()["components"][:2] + [
             {"type": "Button", "OnClick": [{"target": {"ref": "Panel"}, "method": "Hide"}]},
@@ -398,7 +408,7 @@ def debug_tools():
     panel = node("Panel", [stretch(), image("#0B1024B8", raycast=True),
                            {"type": "DebugPanel", "LevelInput": {"ref": "Panel/Box/LevelRow/LevelInput"},
                             "AdModeText": {"ref": "Panel/Box/Buttons/AdMode/Label"}}], [box])
-    opener = node("OpenBtn", [rect((0, 0.5), None, (0, 0.5), (20, 420), (170, 80)), image("#E8473CD0", "Pill", raycast=True),
+    opener = node("OpenBtn", [rect((0, 0.5), None, (0, 0.5), (20, 350), (170, 80)), image("#E8473CD0", "Pill", raycast=True),
                               {"type": "Button", "OnClick": [{"target": {"ref": "Panel"}, "method": "OnOff"}]},
                               {"type": "UIButton"}],
                   [node("Label", [stretch(8), text("DEBUG", 38, WHITE)])])

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdVideoOverlay.h"
@@ -18,9 +19,11 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
+#include "src/core/EditorAttributes.h"
 #include "src/feedback/AudioManager.h"
 #include "src/services/AdNetworkManager.h"
 #include "src/services/AdsManager.h"
+#include "src/services/TouchCo.h"
 #include "src/ui/BodySkinItem.h"
 #include "src/ui/DebugPanel.h"
 #include "src/ui/FPSDisplay.h"
@@ -28,6 +31,7 @@
 #include "src/ui/SettingPanel.h"
 #include "src/ui/ShopItem.h"
 #include "src/ui/ShopPanel.h"
+#include "src/ui/Test.h"
 #include "src/ui/UIManager.h"
 #include "tests/support/GameHarness.h"
 
@@ -529,4 +533,79 @@ TEST(DebugTools, OutsideDebugModeTheToolsStayHiddenAndTheMeterDrawsNothing) {
     UiSystem::Of(game.GetScene()).BuildDrawList(list);
     for (const UiTextRun& run : list.Texts)
         EXPECT_EQ(run.Text.find(" fps)"), std::string::npos) << run.Text;
+}
+
+TEST(Settings, TheAboutTapButtonLiesUnseenOverTheTitle) {
+    ShopGame game;
+    SettingPanel& settings = *UIManager::Instance()->SettingPanel;
+    settings.Show();
+    game.RunFrames(1);
+    Transform* title = settings.GetTransform().Find("Box/Title");
+    ASSERT_NE(title, nullptr);
+    const Vector3 centre = title->GetGameObject().GetComponent<RectTransform>()->GetPosition();
+    GameObject* hit = UiSystem::Of(game.GetScene()).Raycast({centre.x, centre.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit->GetComponent<TouchCo>(), nullptr);
+    EXPECT_EQ(hit->GetComponent<Image>()->GetColor().a, 0);
+}
+
+TEST(DebugTools, TheTestProbeLogsTheTouchMovementAndIsNotInTheGame) {
+    ShopGame game(true);
+    for (GameObject* object : game.GetScene().GetRootObjects())
+        EXPECT_TRUE(object->GetComponentsInChildren<Brawnlane::Test>(true).empty())
+            << object->GetName();
+    game.GetScene().CreateGameObject("Probe").AddComponent<Brawnlane::Test>();
+    Log::Capture log;
+    Input::Drag({12, -3});
+    game.RunFrames(1);
+    EXPECT_TRUE(log.Contains("touch movement: (12, -3)"));
+    game.RunFrames(1);
+    EXPECT_TRUE(log.Contains("touch movement: (0, 0)"));
+}
+
+TEST(DebugTools, TheEditorAttributesLabelFieldsAndNothingElse) {
+    ShopGame game;  // the game's types registered
+    const TypeInfo* counter = TypeRegistry::Get().Find("CountingNumber");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->FindField("changeType"), nullptr);
+    EXPECT_EQ(counter->FindField("changeType")->Label, EnumAttirbute("变化方式").name);
+    EXPECT_EQ(counter->FindField("KeepTime")->Label, FieldNameLabelAttribute("停留时间").name);
+    EXPECT_EQ(TypeRegistry::Get().Find("ShopPanel")->FindField("TabGOs")->Label, "");
+}
+
+TEST(DebugTools, OpenPanelOpensItsPanelOnceTheFirstLevelIsReady) {
+    struct Case {
+        const char* Panel;
+        bool Debug;
+        const char* Shown;  ///< the panel open afterwards; "" none
+    };
+    const Case cases[] = {
+        {"shop", false, "ShopPanel"},
+        {"settings", false, "SettingPanel"},
+        {"debug", true, "DebugPanel"},
+        {"debug", false, ""},  // no debug tools without --debug
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Panel) + (c.Debug ? " --debug" : ""));
+        Brawnlane::LaunchOptions o = Options(c.Debug);
+        o.OpenPanel = c.Panel;
+        GameHarness game({}, o);
+        UIManager& ui = *UIManager::Instance();
+        EXPECT_FALSE(ui.ShopPanel->GetGameObject().IsActiveSelf());
+        game.RunUntilLevelReady();
+        game.RunFrames(2);
+        const std::string shown = c.Shown;
+        EXPECT_EQ(ui.ShopPanel->GetGameObject().IsActiveSelf(), shown == "ShopPanel");
+        EXPECT_EQ(ui.SettingPanel->GetGameObject().IsActiveSelf(), shown == "SettingPanel");
+        EXPECT_EQ(ui.DebugPanel->GetGameObject().IsActiveInHierarchy(), shown == "DebugPanel");
+        // Once: the next level load leaves the panels alone.
+        ui.ShopPanel->Hide();
+        ui.SettingPanel->Hide();
+        game.Game().LoadLevelScene();
+        game.RunUntilLevelReady();
+        game.RunFrames(2);
+        EXPECT_FALSE(ui.ShopPanel->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(ui.SettingPanel->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(ui.DebugPanel->GetGameObject().IsActiveInHierarchy());
+    }
 }
