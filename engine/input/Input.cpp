@@ -161,7 +161,7 @@ void Input::SetPadSteer(float amount) {
 void Input::PressAction(InputAction action) {
     if (action == InputAction::Count) return;
     S().PendingActions |= Bit(action);
-    S().UsingKeys = true;
+    if (action != InputAction::Suspend) S().UsingKeys = true;
 }
 
 InputFrame Input::CaptureFrame() {

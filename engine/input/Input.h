@@ -34,6 +34,9 @@ enum class InputAction : std::uint8_t {
     Down,
     Left,
     Right,
+    /// The app lost the focus or went to the background: pause, never resume (sent by the
+    /// game's life-cycle handler, so that a replay pauses where the recorded run did).
+    Suspend,
     Count
 };
 

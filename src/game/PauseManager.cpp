@@ -27,10 +27,11 @@ PauseManager* PauseManager::Instance() {
 void PauseManager::Awake() {
     SceneInstance<PauseManager>::Set(this);
     // On a phone the background comes first; on the desktop the focus goes. Either way the
-    // player is away and the run must not go on without them.
-    _lifecycleId = AppLifecycle::Subscribe([this](AppLifecycleEvent e) {
+    // player is away and the run must not go on without them. The pause comes with the next
+    // frame's input, so a recorded run holds it where it happened.
+    _lifecycleId = AppLifecycle::Subscribe([](AppLifecycleEvent e) {
         if (e == AppLifecycleEvent::WillEnterBackground || e == AppLifecycleEvent::FocusLost)
-            Pause();
+            Input::PressAction(InputAction::Suspend);
     });
 }
 
@@ -101,7 +102,9 @@ void PauseManager::Run() {
 void PauseManager::Update() {
     switch (_phase) {
         case Phase::Running:
-            if (Input::GetActionDown(InputAction::Pause)) Pause();
+            if (Input::GetActionDown(InputAction::Pause) ||
+                Input::GetActionDown(InputAction::Suspend))
+                Pause();
             return;
         case Phase::Paused:
             // The level went away under the panel (another part loaded one): nothing to hold.
@@ -113,7 +116,8 @@ void PauseManager::Update() {
                 if (auto* panel = PausePanel.Get(); !panel || !panel->CloseSettings()) Resume();
             return;
         case Phase::Countdown: {
-            if (Input::GetActionDown(InputAction::Pause)) {
+            if (Input::GetActionDown(InputAction::Pause) ||
+                Input::GetActionDown(InputAction::Suspend)) {
                 Pause();
                 return;
             }

@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/PreferenceStore.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
@@ -183,6 +184,9 @@ Recorded RecordARun(const fs::path& file, std::uint32_t seed) {
     for (int i = 0; !recorder.IsDone() && i < 120 * 60; ++i) {
         finger.x = 270 + 120 * std::sin(i / 50.0f);
         Input::FingerMove(1, finger);
+        // The window loses the focus for a while: the pause and its count are in the file.
+        if (i == 200) Engine::AppLifecycle::Dispatch(Engine::AppLifecycleEvent::FocusLost);
+        if (i == 260) Input::PressAction(InputAction::Pause);
         frame();
     }
     Input::FingerUp(1, finger);
@@ -236,6 +240,11 @@ TEST(Replays, ARecordedRunReplaysToTheSameResultGoldAndFrameCountAndAnEditedOneI
     const fs::path file = dir.Path() / "run.replay";
     const Recorded run = RecordARun(file, 4321);
     ASSERT_TRUE(run.File.Result) << "the run ended";
+    EXPECT_TRUE(std::any_of(run.File.Frames.begin(), run.File.Frames.end(),
+                            [](const ReplayFrame& f) {
+                                return f.Input.Actions & (1u << unsigned(InputAction::Suspend));
+                            }))
+        << "the pause is in the file";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(run.Result.Frames, run.File.Frames.size());
     std::string error;

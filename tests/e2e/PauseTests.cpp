@@ -84,6 +84,8 @@ protected:
 TEST_F(PauseTest, AFocusLossStopsTheLevelExactlyAndTheCountRestartsIt) {
     StartRun();
     AppLifecycle::Dispatch(AppLifecycleEvent::FocusLost);
+    game.RunFrames(1);  // the pause comes with the next frame's input
+    ASSERT_TRUE(Pause().IsPaused());
     const Vector3 at = Position();
     const double time = Time::TimeSinceStart();
     const float camera = CameraManagerZ();
