@@ -17,7 +17,8 @@ namespace Brawnlane {
 using namespace Engine;
 
 void PauseManager::Reflect(TypeBuilder<PauseManager>& t) {
-    t.Field("PausePanel", &PauseManager::PausePanel);
+    t.Field("PausePanel", &PauseManager::PausePanel)
+        .Field("PauseButton", &PauseManager::PauseButton);
 }
 
 PauseManager* PauseManager::Instance() {
@@ -100,6 +101,10 @@ void PauseManager::Run() {
 }
 
 void PauseManager::Update() {
+    if (GameObject* button = PauseButton.Get()) {
+        const bool show = _phase == Phase::Running && CanPause();
+        if (button->IsActiveSelf() != show) button->SetActive(show);
+    }
     switch (_phase) {
         case Phase::Running:
             if (Input::GetActionDown(InputAction::Pause) ||

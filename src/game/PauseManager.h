@@ -11,6 +11,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 namespace Brawnlane {
@@ -23,6 +24,9 @@ public:
     static constexpr float kCountdownSeconds = 3;
 
     Engine::Ref<Brawnlane::PausePanel> PausePanel;
+    /// The HUD's pause button: shown only while a level is in play (between runs that corner
+    /// is the main panel's).
+    Engine::Ref<Engine::GameObject> PauseButton;
 
     /// The pause manager of the game scene; null before its creation and after its end.
     static PauseManager* Instance();

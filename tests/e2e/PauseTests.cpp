@@ -157,6 +157,8 @@ TEST_F(PauseTest, NothingPausesBetweenRunsOrWhileAVideoHoldsTheGame) {
     EXPECT_FALSE(Pause().IsPaused());
     EXPECT_FALSE(Panel().GetGameObject().IsActiveSelf());
     EXPECT_EQ(Time::GetTimeScale(), 1);
+    EXPECT_FALSE(UIManagerFind("GamePanel/PauseButton")->IsActiveSelf())
+        << "between runs the corner is the settings button's";
     // A video: the game stands still under it already, and gets its time back when it closes.
     StartRun();
     Time::SetTimeScale(0);
