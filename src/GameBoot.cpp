@@ -1,6 +1,7 @@
 #include "src/GameBoot.h"
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -21,10 +22,13 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/FrameStatsOverlay.h"
 #include "src/GameTypeRegistration.h"
+#include "src/data/ComfortSettings.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
+#include "src/game/Replay.h"
 #include "src/services/ConstApp.h"
 #include "src/tools/Autoplay.h"
 #include "src/tools/LevelMap.h"
@@ -124,6 +128,9 @@ bool OpenSaveStore(const LaunchOptions& options, std::string& error) {
 }
 
 bool BuildGameScene(Scene& scene, std::string& error) {
+    // Read before the scene's parts wake: the settings panel shows them, the camera and the
+    // effects follow them from the first frame.
+    ComfortSettings::Load();
     LoadErrors errors;
     auto tmpl = AssetDatabase::Load<Template>(kGameScenePath, &errors);
     if (!tmpl) {
@@ -155,6 +162,70 @@ bool CheckGameData(std::string& error) {
     return DataManager::LoadPlayerLevelTable(rows, error);
 }
 
+namespace {
+
+/// --replay: plays the file's run and says whether it went as recorded.
+int RunReplay(LaunchOptions options) {
+    std::string error;
+    // The file is read before anything starts: it names the seed the game starts with.
+    auto file = ReplayFile::Read(options.Replay, error);
+    if (!file) {
+        std::fprintf(stderr, "replay refused: %s\n", error.c_str());
+        return 2;
+    }
+    options.Seed = file->Seed;
+    if (!PrepareGame(options, error)) {
+        Log::Error("{}", error);
+        return 1;
+    }
+    if (!file->MatchesThisBuild(error)) {
+        std::fprintf(stderr, "replay refused: %s: %s\n", options.Replay.c_str(), error.c_str());
+        return 2;
+    }
+    // A save of its own: the player's progress is not touched, and the run starts from the
+    // recorded record.
+    auto store = PreferenceStore::Open(":memory:", error);
+    if (!store) {
+        Log::Error("replay store: {}", error);
+        return 1;
+    }
+    PlayerPrefs::SetStore(std::move(store));
+    if (!ReplayPlayer::Prepare(*file, error) || !InstallServices(options, error)) {
+        Log::Error("replay: {}", error);
+        return 1;
+    }
+    // A replayed level is not a level played: nothing goes to analytics.
+    AnalyticsService::Set(std::make_unique<RecordingAnalyticsService>());
+    const int width = file->ScreenWidth, height = file->ScreenHeight;
+    ReplayPlayer player(std::move(*file));
+    {
+        App app(options, GameInfo());
+        app.SetFrameHooks({[&](double& delta) {
+                               // Headless, the screen is the recorded one (the UI's layout and
+                               // the pointer's places depend on it).
+                               if (options.Headless) Screen::SetSize(width, height);
+                               return player.BeginFrame(delta);
+                           },
+                           [&] {
+                               player.EndFrame();
+                               if (player.IsDone() && App::Current()) App::Current()->Quit();
+                           }});
+        if (app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); }) !=
+            0) {
+            RemoveServices();
+            return 1;
+        }
+    }
+    RemoveServices();
+    if (player.Report().empty())
+        std::printf("replay: stopped before the run ended\n");
+    else
+        std::printf("%s\n", player.Report().c_str());
+    return player.Matched() ? 0 : 1;
+}
+
+}  // namespace
+
 int RunGame(int argc, char** argv) {
     LaunchOptions options;
     if (int rc = ParseGameCommandLine(argc, argv, options); rc >= 0) return rc;
@@ -162,6 +233,9 @@ int RunGame(int argc, char** argv) {
     std::string error;
     if (!Log::OpenFile((Paths::StateDir(GameInfo().Folder) / "brawnlane.log").string(), &error))
         Log::Warning("{}", error);
+    // A recorded run needs its seed written down; a replayed one takes the recorded seed.
+    if (!options.Record.empty() && !options.Seed) options.Seed = std::random_device{}();
+    if (!options.Replay.empty()) return RunReplay(options);
     if (!PrepareGame(options, error)) {
         Log::Error("{}", error);
         return 1;
@@ -209,7 +283,17 @@ int RunGame(int argc, char** argv) {
     int rc = 0;
     {
         App app(options, GameInfo());
+        std::optional<ReplayRecorder> recorder;
+        if (!options.Record.empty()) {
+            recorder.emplace(options.Record, *options.Seed);
+            app.SetFrameHooks({[&recorder](double& delta) {
+                                   recorder->BeginFrame(delta);
+                                   return true;
+                               },
+                               [&recorder] { recorder->EndFrame(); }});
+        }
         rc = app.Run([](Scene& scene, std::string& err) { return BuildGameScene(scene, err); });
+        if (recorder) recorder->Finish();
     }
     // The ad service's thread is joined here, after the scene and before static destruction.
     RemoveServices();

@@ -41,7 +41,7 @@ Engine::PreferenceStore::Options& SaveStoreOptions();
 /// overwrite the progress in it. A store that does not exist and cannot be made yet is
 /// installed as pending, and the game plays on without saving until it can be written.
 bool OpenSaveStore(const LaunchOptions& options, std::string& error);
-/// Instantiates the game scene template into `scene` and checks that its managers have the
+/// Reads the comfort settings, instantiates the game scene template into `scene` and checks that its managers have the
 /// configuration the game needs (assets set, level templates, a level table that loaded).
 /// False with a reason.
 bool BuildGameScene(Engine::Scene& scene, std::string& error);

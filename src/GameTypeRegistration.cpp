@@ -12,7 +12,9 @@
 #include "src/feedback/PulseGlow.h"
 #include "src/feedback/PulseScale.h"
 #include "src/feedback/SpinBob.h"
+#include "src/game/ComfortManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/PauseManager.h"
 #include "src/player/BackNormalMachine.h"
 #include "src/player/BackRunAnimMachine.h"
 #include "src/player/BarbellController.h"
@@ -60,6 +62,7 @@
 #include "src/ui/LanguageText.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/PausePanel.h"
 #include "src/ui/SettingPanel.h"
 #include "src/ui/ShopItem.h"
 #include "src/ui/ShopPanel.h"
@@ -67,6 +70,7 @@
 #include "src/ui/StartGameArea.h"
 #include "src/ui/Test.h"
 #include "src/ui/UIButton.h"
+#include "src/ui/UIFocus.h"
 #include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
 #include "src/ui/UITipsAnim.h"
@@ -149,6 +153,10 @@ void RegisterGameTypes() {
     registry.RegisterComponent<WinPanel>("WinPanel");
     registry.RegisterComponent<FailPanel>("FailPanel");
     registry.RegisterComponent<GetNewItemPanel>("GetNewItemPanel");
+    registry.RegisterComponent<PausePanel>("PausePanel");
+    registry.RegisterComponent<UIFocus>("UIFocus");
+    registry.RegisterComponent<PauseManager>("PauseManager");
+    registry.RegisterComponent<ComfortManager>("ComfortManager");
     // ui: the labels in both languages and the muscle titles must exist in the UI font
     Engine::RegisterGlyphCheck("Template", "language texts", {"Chinese", "English"});
     Engine::RegisterGlyphCheck("GameDataConfig", "muscle titles", {"Name", "EnglishName"});
@@ -162,6 +170,10 @@ void RegisterGameTypes() {
     UiMethods::Register("LoadNextLevel", &GetNewItemPanel::LoadNextLevel);
     UiMethods::Register("NotNowBtn", &GetNewItemPanel::NotNowBtn);
     UiMethods::Register("OnOff", &UIItemBase::OnOff);
+    UiMethods::Register("BtnEvent_Pause", &GamePanel::BtnEvent_Pause);
+    UiMethods::Register("BtnEvent_Resume", &PausePanel::BtnEvent_Resume);
+    UiMethods::Register("BtnEvent_Restart", &PausePanel::BtnEvent_Restart);
+    UiMethods::Register("BtnEvent_Settings", &PausePanel::BtnEvent_Settings);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");
     registry.RegisterComponent<AdNetworkManager>("AdNetworkManager");
@@ -189,6 +201,8 @@ void RegisterGameTypes() {
     UiMethods::Register("BtnEvent_Selected", &BodySkinItem::BtnEvent_Selected);
     UiMethods::Register("OpenOrCloseAudio", &SettingPanel::OpenOrCloseAudio);
     UiMethods::Register("OpenOrCloseVibration", &SettingPanel::OpenOrCloseVibration);
+    UiMethods::Register("OpenOrCloseReducedMotion", &SettingPanel::OpenOrCloseReducedMotion);
+    UiMethods::Register("OpenOrCloseBatteryMode", &SettingPanel::OpenOrCloseBatteryMode);
     UiMethods::Register("LoadLevel", &DebugPanel::LoadLevel);
     UiMethods::Register("AddGold", &DebugPanel::AddGold);
     UiMethods::Register("ClearGold", &DebugPanel::ClearGold);

@@ -127,6 +127,12 @@ SPRITES = {
         layer("RoundedRect", (0.22, 0.00), (0.92, 0.52), WHITE, radius=30),
         layer("RoundedRect", (0.02, 0.14), (0.30, 0.44), WHITE, radius=16),
         layer("Circle", (0.40, 0.86), (0.56, 0.97), "#FFD9C7")]),
+    # The pause sign: two upright bars.
+    "PauseSign": sprite((96, 96), layers=[
+        layer("RoundedRect", (0.22, 0.18), (0.42, 0.82), WHITE, radius=6),
+        layer("RoundedRect", (0.58, 0.18), (0.78, 0.82), WHITE, radius=6)]),
+    # The outline drawn around the button that has the keyboard's or the gamepad's focus.
+    "FocusRing": sprite((240, 120), "RoundedRect", radius=60, border=9),
     "ArrowLeft": sprite((96, 96), "Glyph", glyph="◀"),
     "ArrowRight": sprite((96, 96), "Glyph", glyph="▶"),
 }
@@ -153,10 +159,16 @@ def game_panel():
         label("TitelText", "瘦弱", "SKINNY", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-30, 0)), 46,
               WHITE, outline=4),
     ])
+    pause = node("PauseButton", [rect((0, 1), None, (0, 1), (36, -70), (130, 130)), image(SHADE, "Pill", raycast=True),
+                                 {"type": "Button", "OnClick": [{"target": {"ref": "."}, "method": "BtnEvent_Pause"}]},
+                                 {"type": "UIButton"}], [
+        node("Sign", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (84, 84)), image(WHITE, "PauseSign")])])
+    # The button calls the panel: its target is the template's root.
+    pause["components"][2]["OnClick"][0]["target"] = {"ref": "."}
     return template("GamePanel", [stretch(), {
         "type": "GamePanel", "TitelRect": {"ref": "Title"}, "LevelText": {"ref": "TopBar/LevelText"},
         "TitelImg": {"ref": "Title/Fill"}, "TitelText": {"ref": "Title/TitelText"}}],
-        [title, top])
+        [title, top, pause])
 
 
 def guide(name, zh, en, active, arrows=False):
@@ -436,6 +448,33 @@ def loading_panel():
     ])
 
 
+def pause_panel():
+    def box(name, title_zh, title_en, buttons):
+        return node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (900, 900)), image("#243057", "Panel")], [
+            label("Title", title_zh, title_en, rect((0.5, 1), None, (0.5, 1), (0, -70), (820, 140)), 96,
+                  "#FFE45C", outline=8)] + buttons)
+
+    def row(name, y, zh, en, method, color=GOLD, size=64, width=640):
+        return button(name, rect((0.5, 1), None, (0.5, 1), (0, y), (width, 140)), zh, en, "", method,
+                      color=color, size=size)
+
+    menu = box("Menu", "已暂停", "PAUSED", [
+        row("Resume", -260, "继续", "RESUME", "BtnEvent_Resume"),
+        row("Restart", -440, "重新开始", "RESTART", "BtnEvent_Restart", color="#E8ECF5"),
+        row("Settings", -620, "设置", "SETTINGS", "BtnEvent_Settings", color="#E8ECF5")])
+    countdown = node("CountDown", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 200), (460, 440)),
+                                   text("3", 330, WHITE, outline=14, min_size=160)], active=False)
+    return template("PausePanel", [stretch(), image("#0B1024B8", raycast=True), {
+        "type": "PausePanel", "MenuBox": {"ref": "Menu"}, "CountdownText": {"ref": "CountDown"}}],
+        [menu, countdown])
+
+
+def focus():
+    ring = node("Ring", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (200, 120)), image("#FFE45C", "FocusRing")],
+                active=False)
+    return template("Focus", [stretch(), {"type": "UIFocus", "Ring": {"ref": "Ring"}}], [ring])
+
+
 def spawner():
     return template("Spawner", [stretch(), {
         "type": "SpawnerPanel", "DiamondPfb": "UI/DiamondIcon", "DiscTextPfb": "UI/DiscText"}], [])
@@ -471,6 +510,8 @@ def main():
     write("GetNewItemPanel", new_item_panel())
     write("BarbellTarget", barbell_target())
     write("LoadingPanel", loading_panel())
+    write("PausePanel", pause_panel())
+    write("Focus", focus())
     write("Spawner", spawner())
     write("DiamondIcon", diamond_icon())
     write("DiscText", disc_text())

@@ -66,6 +66,18 @@ SPRITES = {
         layer("RoundedRect", (0.72, 0.36), (0.78, 0.64), WHITE, radius=3),
         layer("RoundedRect", (0.11, 0.42), (0.16, 0.58), WHITE, radius=2),
         layer("RoundedRect", (0.84, 0.42), (0.89, 0.58), WHITE, radius=2)]),
+    # Reduced motion: a figure standing still between two short, calm lines.
+    "MotionIcon": sprite((120, 120), "Circle", "#8B5CF6", layers=[
+        layer("Circle", (0.40, 0.62), (0.60, 0.82), WHITE),
+        layer("RoundedRect", (0.40, 0.22), (0.60, 0.58), WHITE, radius=8),
+        layer("RoundedRect", (0.18, 0.36), (0.28, 0.64), WHITE, radius=4),
+        layer("RoundedRect", (0.72, 0.36), (0.82, 0.64), WHITE, radius=4)]),
+    # The battery saver: a battery with its cap and a charge bar.
+    "BatteryIcon": sprite((120, 120), "Circle", GREEN, layers=[
+        layer("RoundedRect", (0.24, 0.30), (0.70, 0.70), WHITE, radius=8),
+        layer("RoundedRect", (0.29, 0.36), (0.65, 0.64), GREEN, radius=5),
+        layer("RoundedRect", (0.33, 0.41), (0.50, 0.59), WHITE, radius=3),
+        layer("RoundedRect", (0.71, 0.42), (0.78, 0.58), WHITE, radius=3)]),
     # The switch of a toggle: off (grey, knob left) under on (green, knob right).
     "SwitchOff": sprite((190, 100), "RoundedRect", "#56618A", radius=50, layers=[
         layer("Circle", (0.06, 0.1), (0.48, 0.9), "#C9D1DC"),
@@ -202,6 +214,9 @@ def toggle_row(name, zh, en, icon, method):
 SETTINGS = [
     ("SoundRow", "音效", "SOUND", "SoundIcon", "OpenOrCloseAudio", "SoundToggle"),
     ("VibrationRow", "震动", "VIBRATION", "VibrationIcon", "OpenOrCloseVibration", "VibrationToggle"),
+    ("ReducedMotionRow", "减少动态", "REDUCED MOTION", "MotionIcon", "OpenOrCloseReducedMotion",
+     "ReducedMotionToggle"),
+    ("BatteryRow", "省电模式", "BATTERY SAVER", "BatteryIcon", "OpenOrCloseBatteryMode", "BatteryToggle"),
 ]
 ROW, GAP = 180, 30  # a row's pitch and the gap between rows
 

@@ -53,8 +53,18 @@ struct InputState {
     bool UpThisFrame = false;
     bool KeyLeft = false;
     bool KeyRight = false;
+    float PadSteer = 0;
     int TouchCount = 0;
+    std::uint32_t PendingActions = 0;
+    std::uint32_t Actions = 0;
+    bool UsingKeys = false;
+    bool HasPlayback = false;
+    InputFrame Playback;
 };
+
+std::uint32_t Bit(InputAction a) {
+    return 1u << static_cast<unsigned>(a);
+}
 
 InputState& S() {
     static InputState s;
@@ -65,6 +75,8 @@ void Queue(EventKind kind, std::int64_t finger, const Vector2& v) {
     // A broken platform value would poison every sum it enters.
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
     S().Queue.push_back({kind, finger, v});
+    // Dragged drags (bots, tests) and releases are no sign of a hand on the pointer.
+    if (kind == EventKind::Down || kind == EventKind::Move) S().UsingKeys = false;
 }
 
 Finger* FindFinger(InputState& s, std::int64_t id) {
@@ -107,6 +119,12 @@ Vector2 Input::GetScreenSize() {
 int Input::GetTouchCount() {
     return S().TouchCount;
 }
+bool Input::GetActionDown(InputAction action) {
+    return (S().Actions & Bit(action)) != 0;
+}
+bool Input::IsUsingKeysOrPad() {
+    return S().UsingKeys;
+}
 
 void Input::PointerDown(const Vector2& p) {
     Queue(EventKind::Down, kMouse, p);
@@ -134,6 +152,36 @@ void Input::ReleaseAll() {
 }
 void Input::SetSteerKey(SteerKey key, bool down) {
     (key == SteerKey::Left ? S().KeyLeft : S().KeyRight) = down;
+    if (down) S().UsingKeys = true;
+}
+void Input::SetPadSteer(float amount) {
+    S().PadSteer = std::isfinite(amount) ? std::clamp(amount, -1.0f, 1.0f) : 0.0f;
+    if (S().PadSteer != 0) S().UsingKeys = true;
+}
+void Input::PressAction(InputAction action) {
+    if (action == InputAction::Count) return;
+    S().PendingActions |= Bit(action);
+    if (action != InputAction::Suspend) S().UsingKeys = true;
+}
+
+InputFrame Input::CaptureFrame() {
+    const InputState& s = S();
+    InputFrame f;
+    f.Drag = s.Drag;
+    f.Steer = s.Steer;
+    f.Position = s.Position;
+    f.ScreenSize = s.ScreenSize;
+    f.PointerDown = s.HasPrimary;
+    f.DownThisFrame = s.DownThisFrame;
+    f.UpThisFrame = s.UpThisFrame;
+    f.TouchCount = s.TouchCount;
+    f.Actions = s.Actions;
+    return f;
+}
+
+void Input::PlayFrame(const InputFrame& frame) {
+    S().HasPlayback = true;
+    S().Playback = frame;
 }
 void Input::SetScreenSize(const Vector2& size) {
     S().ScreenSize = size;
@@ -141,6 +189,26 @@ void Input::SetScreenSize(const Vector2& size) {
 
 void Input::NewFrame() {
     InputState& s = S();
+    s.Actions = s.PendingActions;
+    s.PendingActions = 0;
+    if (s.HasPlayback) {
+        // A played frame is the whole state: what the platform sent meanwhile is not the run's.
+        const InputFrame& f = s.Playback;
+        s.HasPlayback = false;
+        s.Queue.clear();
+        s.FingerCount = 0;
+        s.Drag = f.Drag;
+        s.Steer = f.Steer;
+        s.Position = f.Position;
+        s.ScreenSize = f.ScreenSize;
+        s.HasPrimary = f.PointerDown;
+        s.Primary = kMouse;
+        s.DownThisFrame = f.DownThisFrame;
+        s.UpThisFrame = f.UpThisFrame;
+        s.TouchCount = f.TouchCount;
+        s.Actions = f.Actions;
+        return;
+    }
     s.DownThisFrame = false;
     s.UpThisFrame = false;
     for (std::size_t i = 0; i < s.FingerCount; ++i) {
@@ -206,6 +274,7 @@ void Input::NewFrame() {
                     }
                 }
                 s.KeyLeft = s.KeyRight = false;
+                s.PadSteer = 0;
                 break;
         }
     }
@@ -230,7 +299,8 @@ void Input::NewFrame() {
     }
     s.Drag = touching > 0 ? moved / float(touching) : Vector2{0, 0};
     s.Drag += injected;
-    const float keys = (s.KeyRight ? 1.0f : 0.0f) - (s.KeyLeft ? 1.0f : 0.0f);
+    const float keys = std::clamp(
+        (s.KeyRight ? 1.0f : 0.0f) - (s.KeyLeft ? 1.0f : 0.0f) + s.PadSteer, -1.0f, 1.0f);
     const float frame = Time::UnscaledDeltaTime();
 
     // Steering: the hand's drag in reference pixels per reference frame, the keys on top.

@@ -6,7 +6,12 @@
 // held) since the previous frame, averaged over the fingers touching in that frame; the
 // steering keys (arrows, A/D) add a drag of their own, so the game sees one kind of input.
 // The pointer the UI follows is the first finger down (or the mouse); further fingers only
-// drag.
+// drag. A gamepad steers with its left stick or D-pad like the keys do, at the same speed.
+// Keys and gamepad buttons also give commands (InputAction: confirm, start, back, pause,
+// move the focus), each seen in the one frame after its press.
+//
+// A frame's state can be captured (InputFrame) and given back instead of the events: replays
+// play a run again from the captured frames.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,37 @@
 namespace Engine {
 
 enum class SteerKey { Left, Right };
+
+/// Commands from keys and gamepad buttons.
+enum class InputAction : std::uint8_t {
+    Confirm,  ///< Enter, gamepad A: press the focused button
+    Start,    ///< Space: start a run from the main panel
+    Back,     ///< gamepad B: leave the focus or the panel
+    Pause,    ///< Esc, P, gamepad Start (Android: the back key)
+    Up,       ///< arrows, D-pad, stick: move the focus
+    Down,
+    Left,
+    Right,
+    /// The app lost the focus or went to the background: pause, never resume (sent by the
+    /// game's life-cycle handler, so that a replay pauses where the recorded run did).
+    Suspend,
+    Count
+};
+
+/// What a frame of input came to, as the game reads it; enough to play the frame again.
+struct InputFrame {
+    Vector2 Drag{0, 0};
+    float Steer = 0;
+    Vector2 Position{0, 0};
+    Vector2 ScreenSize{540, 960};
+    bool PointerDown = false;
+    bool DownThisFrame = false;
+    bool UpThisFrame = false;
+    int TouchCount = 0;
+    /// Bit (1 << InputAction) per command pressed in the frame.
+    std::uint32_t Actions = 0;
+    bool operator==(const InputFrame&) const = default;
+};
 
 class Input {
 public:
@@ -38,6 +74,11 @@ public:
     static Vector2 GetScreenSize();
     /// Fingers (and the mouse button) touching at the end of this frame.
     static int GetTouchCount();
+    /// `action` was pressed since the previous frame.
+    static bool GetActionDown(InputAction action);
+    /// True when the last input that came in was a key or a gamepad (not a pointer): the UI
+    /// then shows which button has the focus.
+    static bool IsUsingKeysOrPad();
 
     // [SECTION] Feeding side (backends and tests); applied at the next NewFrame
     /// The mouse: its left button and its motion.
@@ -51,6 +92,10 @@ public:
     /// A drag delta with no pointer position (injected drags).
     static void Drag(const Vector2& delta);
     static void SetSteerKey(SteerKey key, bool down);
+    /// The gamepad's steering, -1 (full left) to 1 (full right): the stick past its dead zone
+    /// or the D-pad. Added to the keys, the sum bounded to a full key press.
+    static void SetPadSteer(float amount);
+    static void PressAction(InputAction action);
     /// Every finger, button and key goes up (the window lost focus).
     static void ReleaseAll();
     static void SetScreenSize(const Vector2& size);
@@ -59,8 +104,16 @@ public:
     /// Screen width the steering drag is measured against, and its frame time.
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceFrame = 1.0f / 60.0f;
-    /// Reference pixels per second of steering the keys give while held.
-    static constexpr float kKeySteerSpeed = 400.0f;
+    /// Reference pixels per second of steering the keys (and a full stick) give while held:
+    /// the top sideways speed of the careful autoplay's brisker lane changes (the upper
+    /// quartile over the five levels: 3.34 units a second; tests/e2e/SteeringTests.cpp).
+    static constexpr float kKeySteerSpeed = 335.0f;
+
+    // [SECTION] Capture and playback
+    /// This frame's state.
+    static InputFrame CaptureFrame();
+    /// The next NewFrame takes `frame` as its state and drops the queued events.
+    static void PlayFrame(const InputFrame& frame);
 
     /// Turns the queued events into this frame's state (InputSystem calls it).
     static void NewFrame();

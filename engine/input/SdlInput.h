@@ -1,7 +1,9 @@
 // SdlInput: turns SDL events into Input events. Mouse coordinates (window points, origin top
 // left) and finger coordinates (0..1 of the window) become drawable pixels with the origin at
 // the bottom-left. The mouse events SDL makes up from touches, and the touches it makes up
-// from the mouse, are dropped: each real contact counts once.
+// from the mouse, are dropped: each real contact counts once. Gamepads (SDL's game controller
+// events) steer with the left stick and the D-pad and give commands with A, B, Start and the
+// D-pad; keys give commands too (Input's InputAction).
 #pragma once
 
 #include <SDL.h>

@@ -1,5 +1,7 @@
 #include "engine/platform/App.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -58,6 +60,7 @@ int App::Run(const SceneSetup& setup) {
     _scene->GetOrAddSystem<InputSystem>();
     _scene->GetOrAddSystem<AdClockSystem>();
     _backend->OnSceneCreated(*_scene);
+    _backend->SetFrameInterval(_maxFrameRate > 0 ? 1.0 / _maxFrameRate : 0);
     if (!setup(*_scene, error)) {
         Log::Error("cannot start {}: {}", _info.Name.empty() ? "the program" : _info.Name, error);
         _scene.reset();
@@ -73,7 +76,10 @@ int App::Run(const SceneSetup& setup) {
             _backend->WaitInBackground();
             continue;
         }
-        _scene->Tick(_backend->FrameDelta());
+        double delta = _backend->FrameDelta();
+        if (_hooks.Before && !_hooks.Before(delta)) break;
+        _scene->Tick(delta);
+        if (_hooks.After) _hooks.After();
         AudioDevice::Get().SetPaused(Time::GetTimeScale() == 0);
         ++_frame;
         const bool last = _quit || (_options.Frames >= 0 &&
@@ -91,6 +97,25 @@ int App::Run(const SceneSetup& setup) {
     ReportLeaks();
 #endif
     return 0;
+}
+
+void App::SetMaxFrameRate(int fps) {
+    _maxFrameRate = std::max(0, fps);
+    if (_backend) _backend->SetFrameInterval(_maxFrameRate > 0 ? 1.0 / _maxFrameRate : 0);
+}
+
+void App::SetCursorHidden(bool hidden) {
+    if (hidden == _cursorHidden) return;
+    _cursorHidden = hidden;
+    if (_backend) _backend->SetCursorHidden(hidden);
+}
+
+std::optional<WindowPlacement> App::GetWindowPlacement() const {
+    return _backend ? _backend->GetWindowPlacement() : std::nullopt;
+}
+
+void App::SetWindowPlacement(const WindowPlacement& placement) {
+    if (_backend) _backend->SetWindowPlacement(placement);
 }
 
 std::size_t ReportLeaks() {

@@ -38,6 +38,23 @@ public:
     Scene* GetScene() const { return _scene.get(); }
     std::uint64_t GetFrameIndex() const { return _frame; }
 
+    /// Calls around every frame: Before may change the frame's time step (a replay gives the
+    /// recorded one) and ends the loop by returning false; After runs once the scene's frame
+    /// is done, before it is presented.
+    struct FrameHooks {
+        std::function<bool(double& delta)> Before;
+        std::function<void()> After;
+    };
+    void SetFrameHooks(FrameHooks hooks) { _hooks = std::move(hooks); }
+    /// Frames presented per second at most, 0 for as many as the display shows. The physics
+    /// keep their fixed step; only drawing (and the frame's time step) changes.
+    void SetMaxFrameRate(int fps);
+    int GetMaxFrameRate() const { return _maxFrameRate; }
+    /// Hides the mouse cursor (while the player steers with it).
+    void SetCursorHidden(bool hidden);
+    std::optional<WindowPlacement> GetWindowPlacement() const;
+    void SetWindowPlacement(const WindowPlacement& placement);
+
 private:
     AppOptions _options;
     AppInfo _info;
@@ -45,6 +62,9 @@ private:
     std::unique_ptr<Scene> _scene;
     bool _quit = false;
     std::uint64_t _frame = 0;
+    FrameHooks _hooks;
+    int _maxFrameRate = 0;
+    bool _cursorHidden = false;
 };
 
 /// Lists objects still alive (the scene is gone by then); returns how many.

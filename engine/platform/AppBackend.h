@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/AppInfo.h"
@@ -11,6 +12,14 @@
 namespace Engine {
 
 class Scene;
+
+/// Where the window is and how big (screen points), and whether it fills the screen.
+struct WindowPlacement {
+    int X = 0, Y = 0;
+    int Width = 540, Height = 960;
+    bool Fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
 
 class AppBackend {
 public:
@@ -32,6 +41,13 @@ public:
     /// After the scene's frame: present it; `last` is true for the final frame.
     virtual void EndFrame(Scene& scene, bool last) = 0;
     virtual void Shutdown() = 0;
+    /// Frames at most `seconds` apart are presented no more often (0: as the display allows).
+    virtual void SetFrameInterval(double /*seconds*/) {}
+    virtual void SetCursorHidden(bool /*hidden*/) {}
+    /// The window's placement; none without a window.
+    virtual std::optional<WindowPlacement> GetWindowPlacement() const { return std::nullopt; }
+    /// Moves and sizes the window (kept on the screen, and no smaller than it may be).
+    virtual void SetWindowPlacement(const WindowPlacement& /*placement*/) {}
 };
 
 /// No window: fixed 1/60 s frames, as fast as possible. SDL's event queue alone is up, so

@@ -38,6 +38,10 @@ const char* NameOf(AppLifecycleEvent e) {
             return "terminating";
         case AppLifecycleEvent::LowMemory:
             return "low on memory";
+        case AppLifecycleEvent::FocusLost:
+            return "without the focus";
+        case AppLifecycleEvent::FocusGained:
+            return "focused again";
     }
     return "?";
 }
@@ -67,6 +71,9 @@ void AppLifecycle::Dispatch(AppLifecycleEvent event) {
             break;
         case AppLifecycleEvent::LowMemory:
             AssetDatabase::ClearCache();
+            break;
+        case AppLifecycleEvent::FocusLost:
+        case AppLifecycleEvent::FocusGained:
             break;
     }
     // A handler may subscribe or unsubscribe others: walk a copy, skipping the removed.
@@ -102,6 +109,16 @@ std::optional<AppLifecycleEvent> AppLifecycle::FromSdl(const SDL_Event& e) {
             return AppLifecycleEvent::Terminating;
         case SDL_APP_LOWMEMORY:
             return AppLifecycleEvent::LowMemory;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    return AppLifecycleEvent::FocusLost;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return AppLifecycleEvent::FocusGained;
+                default:
+                    return std::nullopt;
+            }
         default:
             return std::nullopt;
     }

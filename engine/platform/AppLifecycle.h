@@ -5,6 +5,8 @@
 // engine drops its asset cache (assets in use stay loaded; the rest load again when next
 // asked for). Handlers run on the main thread, between frames: the backends take the events
 // from SDL's queue at the start of a frame, never from the thread that raised them.
+// A window losing its focus or being minimised is told too (frames go on): a game pauses
+// then, as it does for the background, and the desktop tries the phone's case that way.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,8 @@ enum class AppLifecycleEvent {
     DidEnterForeground,   ///< visible and running again
     Terminating,          ///< about to be ended by the system; no further frame runs
     LowMemory,            ///< the system is short of memory
+    FocusLost,            ///< the window lost the keyboard focus or was minimised (still running)
+    FocusGained,          ///< the window has the focus again
 };
 
 class AppLifecycle {

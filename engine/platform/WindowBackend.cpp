@@ -5,7 +5,10 @@
 // goes to the UI while an input field has the focus: SDL's text input (the on-screen keyboard
 // on a phone) is on exactly then, and the keys do not steer meanwhile. Under the offscreen (or
 // dummy) video driver frames advance a fixed 1/60 s, as headless runs do, so screenshots
-// repeat, and each frame waits for the GPU, so that memory stays flat.
+// repeat, and each frame waits for the GPU, so that memory stays flat. A frame interval (the
+// battery saver's 30 frames a second) makes frames wait their turn; offscreen it is the fixed
+// step instead. The window cannot be made smaller than kMinWidth x kMinHeight points, where the
+// portrait layout still reads.
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -51,6 +55,9 @@ namespace {
 // [SECTION] Helpers: video start, screenshot path, sanitizer, bridge values
 
 constexpr int kMsaaSamples = 4;
+/// The smallest window the UI stays readable in.
+constexpr int kMinWidth = 300;
+constexpr int kMinHeight = 533;
 
 bool InitVideo(const AppOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
@@ -217,8 +224,17 @@ public:
             if (const auto event = AppLifecycle::FromSdl(e)) AppLifecycle::Dispatch(*event);
             SdlInput::HandleEvent(e, view);
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        _delta = double(now - _last) / double(SDL_GetPerformanceFrequency());
+        Uint64 now = SDL_GetPerformanceCounter();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        if (_interval > 0 && !_offscreen) {
+            // Wait out the rest of the frame's turn; the swap then meets the next refresh.
+            const double waited = double(now - _last) / freq;
+            if (waited < _interval) {
+                SDL_Delay(static_cast<Uint32>((_interval - waited) * 1000.0));
+                now = SDL_GetPerformanceCounter();
+            }
+        }
+        _delta = double(now - _last) / freq;
         _last = now;
         return !_quit;
     }
@@ -226,9 +242,55 @@ public:
     double FrameDelta() override {
         if (_offscreen || _firstFrame) {
             _firstFrame = false;
-            return 1.0 / 60.0;
+            return _interval > 0 ? _interval : 1.0 / 60.0;
         }
         return _delta;
+    }
+
+    void SetFrameInterval(double seconds) override { _interval = std::max(0.0, seconds); }
+
+    void SetCursorHidden(bool hidden) override {
+        if (_videoUp) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+    }
+
+    std::optional<WindowPlacement> GetWindowPlacement() const override {
+        if (!_window) return std::nullopt;
+        WindowPlacement p;
+        p.Fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        // Fullscreen, the size to come back to is the one before it.
+        if (p.Fullscreen && _windowed) {
+            p.X = _windowed->X;
+            p.Y = _windowed->Y;
+            p.Width = _windowed->Width;
+            p.Height = _windowed->Height;
+            return p;
+        }
+        SDL_GetWindowPosition(_window, &p.X, &p.Y);
+        SDL_GetWindowSize(_window, &p.Width, &p.Height);
+        return p;
+    }
+
+    void SetWindowPlacement(const WindowPlacement& p) override {
+        if (!_window) return;
+        const int width = std::max(p.Width, kMinWidth), height = std::max(p.Height, kMinHeight);
+        // A position off every display (a monitor since unplugged) centres the window instead.
+        SDL_Rect window{p.X, p.Y, width, height};
+        bool visible = false;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect display, overlap;
+            if (SDL_GetDisplayBounds(i, &display) == 0 &&
+                SDL_IntersectRect(&window, &display, &overlap) && overlap.w >= 64 &&
+                overlap.h >= 64)
+                visible = true;
+        }
+        SDL_SetWindowFullscreen(_window, 0);
+        SDL_SetWindowSize(_window, width, height);
+        if (visible)
+            SDL_SetWindowPosition(_window, p.X, p.Y);
+        else
+            SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (p.Fullscreen) ToggleFullscreen();
+        UpdateSize();
     }
 
     void EndFrame(Scene& scene, bool last) override {
@@ -314,7 +376,12 @@ private:
         if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         _window = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.WindowWidth, options.WindowHeight, flags);
-        if (_window) _context = SDL_GL_CreateContext(_window);
+        if (_window) {
+            // A window asked for smaller (tests, tools) may stay as small as it started.
+            SDL_SetWindowMinimumSize(_window, std::min(kMinWidth, options.WindowWidth),
+                                     std::min(kMinHeight, options.WindowHeight));
+            _context = SDL_GL_CreateContext(_window);
+        }
 #if defined(__SANITIZE_ADDRESS__)
         PinLoadedLibraries();
 #endif
@@ -357,6 +424,12 @@ private:
 
     void ToggleFullscreen() {
         const bool on = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!on) {
+            WindowPlacement w;
+            SDL_GetWindowPosition(_window, &w.X, &w.Y);
+            SDL_GetWindowSize(_window, &w.Width, &w.Height);
+            _windowed = w;
+        }
         SDL_SetWindowFullscreen(_window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         UpdateSize();
     }
@@ -458,6 +531,10 @@ private:
     DesktopAndroidBridge* _bridge = nullptr;
     Uint64 _last = 0;
     double _delta = 1.0 / 60.0;
+    /// Seconds between presented frames at least (0: every refresh).
+    double _interval = 0;
+    /// The windowed placement from before fullscreen.
+    std::optional<WindowPlacement> _windowed;
     int _samples = 0;
     bool _videoUp = false;
     bool _padsUp = false;

@@ -56,7 +56,8 @@ void DataManager::Awake() {
     UiSystem::Of(GetScene()).AddGuiDrawer(*this, [] { DrawSaveNotice(); });
     // A phone may end the app at any time once it is in the background: nothing may wait.
     _lifecycleId = AppLifecycle::Subscribe([](AppLifecycleEvent e) {
-        if (e != AppLifecycleEvent::DidEnterForeground) SavePendingData();
+        if (e != AppLifecycleEvent::DidEnterForeground && e != AppLifecycleEvent::FocusGained)
+            SavePendingData();
     });
 }
 

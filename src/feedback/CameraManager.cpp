@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/Tweens.h"
 #include "src/core/SceneInstance.h"
+#include "src/data/ComfortSettings.h"
 #include "src/data/DataManager.h"
 
 namespace Brawnlane {
@@ -71,6 +72,12 @@ void CameraManager::ImmediateLookAt() {
 }
 
 void CameraManager::ShakeFor(float a, float b) {
+    // Reduced motion: a shake moves the camera by nothing.
+    if (ComfortSettings::IsReducedMotion()) {
+        seconds = 0;
+        quake = 0;
+        return;
+    }
     seconds = a;
     quake = b;
 }

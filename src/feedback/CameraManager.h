@@ -66,7 +66,8 @@ public:
     /// Jumps to the view of the target at once: its position plus the offset, the view's
     /// angles. Nothing without a target.
     void ImmediateLookAt();
-    /// Shakes for `a` seconds by up to `b` scene units, replacing a running shake.
+    /// Shakes for `a` seconds by up to `b` scene units, replacing a running shake; with reduced
+    /// motion it stops any shake instead.
     void ShakeFor(float a, float b);
     /// Switches the background look: the scenery layer shown or hidden at once, the background
     /// and fog colour tweened over 0.5 s. The latest call wins. Throws std::out_of_range for a

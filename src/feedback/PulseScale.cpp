@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/core/Time.h"
+#include "src/data/ComfortSettings.h"
 
 namespace Brawnlane {
 
@@ -24,7 +25,8 @@ void PulseScale::OnEnable() {
 void PulseScale::Update() {
     if (!(Period > 0)) return;
     _time = std::fmod(_time + Time::DeltaTime(), Period);
-    const float k = 1 + Amplitude * std::sin(2 * std::numbers::pi_v<float> * _time / Period);
+    const float k = 1 + Amplitude * ComfortSettings::MotionScale() *
+                            std::sin(2 * std::numbers::pi_v<float> * _time / Period);
     GetTransform().SetLocalScale(Vector3(_baseScale.x * k, _baseScale.y, _baseScale.z * k));
 }
 

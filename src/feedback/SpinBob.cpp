@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "src/data/ComfortSettings.h"
 
 namespace Brawnlane {
 
@@ -27,7 +28,9 @@ void SpinBob::Update() {
     float lift = 0;
     if (BobPeriod > 0) {
         _time = std::fmod(_time + dt, BobPeriod);
-        lift = BobHeight * std::sin(2 * std::numbers::pi_v<float> * _time / BobPeriod);
+        // Reduced motion: the bob at a quarter.
+        lift = BobHeight * ComfortSettings::MotionScale() *
+               std::sin(2 * std::numbers::pi_v<float> * _time / BobPeriod);
     }
     GetTransform().SetLocalPositionAndRotation(_basePosition + Vector3(0, lift, 0),
                                                Math::Euler(0, _angle, 0) * _baseRotation);

@@ -129,6 +129,10 @@ bool GameManager::IsLoadingLevel() {
     return _loading && GetScene().GetScheduler().IsRunning(_loading);
 }
 
+bool GameManager::IsResurging() {
+    return _resurgence && GetScene().GetScheduler().IsRunning(_resurgence);
+}
+
 Routine GameManager::LoadingLevelScene(int levelId) {
     EventUtil::SendMessage(EventEnum::InitLevelScene);
     co_await NextFrame{};

@@ -60,6 +60,8 @@ public:
     void LoadLevelScene();
     /// True while a level load started by LoadLevelScene has not finished.
     bool IsLoadingLevel();
+    /// True while a resurgence (its wait and its 3-2-1 count) runs.
+    bool IsResurging();
     /// The template to load for saved level `level` out of `count` templates. The first pass
     /// plays them in order; later passes replay 1..count-1 and never the first level again.
     static int GetLevelTemplateIndex(int level, int count);

@@ -31,6 +31,14 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
                    "Draw level N of the level list from above, with the careful bot's path, into "
                    "the --screenshot file, and exit")
         ->check(CLI::PositiveNumber);
+    auto* record = cli.add_option("--record", o.Record,
+                                  "Write the run (seed, level, upgrades, every frame's time step "
+                                  "and input, and how it ended) to FILE");
+    cli.add_option("--replay", o.Replay,
+                   "Play the run in FILE again (in the window or --headless) and exit: 0 when it "
+                   "ends with the recorded result, gold and frame count")
+        ->check(CLI::ExistingFile)
+        ->excludes(record);
     cli.add_flag("--debug", o.Debug, "Debug mode: short loading, debug panel, frame meter");
     cli.add_option("--ad-mode", o.AdMode,
                    "Local ad service: ok, no-fill, load-error, not-ready, play-fail or "

@@ -30,6 +30,8 @@ struct LaunchOptions : Engine::AppOptions {
     int SoakReport =
         0;             ///< --soak-report N: the autoplay prints its object counts every N attempts
     int LevelMap = 0;  ///< --level-map N: draw level N (1-based) from above to --screenshot
+    std::string Record;  ///< --record FILE: write the run to FILE
+    std::string Replay;  ///< --replay FILE: play the run in FILE again, exit
 
     /// Adds the game's flags to `cli`, each bound to its field of `options`.
     static void AddFlags(CLI::App& cli, LaunchOptions& options);

@@ -226,6 +226,12 @@ void PlayerController::Update() {
 }
 
 void PlayerController::UpdateDrag() {
+    // Game time stands still (a pause, a video): touches on the panels over it steer nothing,
+    // and nothing held from before carries into the run going on.
+    if (Time::GetTimeScale() == 0) {
+        _moveX = 0;
+        return;
+    }
     const float dx = Input::GetSteerDrag();
     if (std::abs(dx) > 0.01f)
         _moveX = dx;

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "src/core/EditorAttributes.h"
+#include "src/data/ComfortSettings.h"
 
 namespace Brawnlane {
 
@@ -31,8 +32,10 @@ void CountingNumber::Reflect(TypeBuilder<CountingNumber>& t) {
 void CountingNumber::Awake() {
     UIItemBase::Awake();
     _mText = GetComponent<Text>();
-    _tweener =
-        Tweens::PunchScale(GetTransform(), {1.05f, 1.05f, 1.05f}, 0.2f, 1, 0).SetAutoKill(false);
+    _tweener = Tweens::PunchScale(GetTransform(),
+                                  Vector3{1.05f, 1.05f, 1.05f} * ComfortSettings::MotionScale(),
+                                  0.2f, 1, 0)
+                   .SetAutoKill(false);
 }
 
 void CountingNumber::Init(const std::string& prefix, const std::string& suffixStr) {

@@ -5,6 +5,7 @@
 #include "src/core/EventUtil.h"
 #include "src/data/DataManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/PauseManager.h"
 #include "src/player/PlayerController.h"
 #include "src/ui/UIManager.h"
 
@@ -70,6 +71,10 @@ void GamePanel::UpdateTitleState(const std::any& param) {
         }
         return;
     }
+}
+
+void GamePanel::BtnEvent_Pause() {
+    if (PauseManager* pause = PauseManager::Instance()) pause->Pause();
 }
 
 }  // namespace Brawnlane

@@ -26,6 +26,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// The HUD's pause button.
+    void BtnEvent_Pause();
     /// Pins the title 25 pixels above the projected head point.
     void FixedUpdate() override;
 

@@ -1,6 +1,8 @@
 #include "src/ui/SettingPanel.h"
 
+#include "src/data/ComfortSettings.h"
 #include "src/data/DataManager.h"
+#include "src/game/ComfortManager.h"
 #include "src/game/GameManager.h"
 
 namespace Brawnlane {
@@ -10,12 +12,17 @@ using namespace Engine;
 void SettingPanel::Reflect(TypeBuilder<SettingPanel>& t) {
     t.Field("SoundToggle", &SettingPanel::SoundToggle)
         .Field("VibrationToggle", &SettingPanel::VibrationToggle)
+        .Field("ReducedMotionToggle", &SettingPanel::ReducedMotionToggle)
+        .Field("BatteryToggle", &SettingPanel::BatteryToggle)
         .Field("FeedbackBtn", &SettingPanel::FeedbackBtn)
         .Field("MoreGameBtn", &SettingPanel::MoreGameBtn);
 }
 
 void SettingPanel::Awake() {
     UIItemBase::Awake();
+    if (Toggle* t = ReducedMotionToggle.Get())
+        t->SetIsOn(ComfortSettings::IsReducedMotion(), false);
+    if (Toggle* t = BatteryToggle.Get()) t->SetIsOn(ComfortSettings::IsBatteryMode(), false);
     const PlayerDataEntity* record = DataManager::GetPlayerData();
     if (!record) return;
     // Showing the saved choice is not a change: nothing is saved and nothing buzzes.
@@ -35,6 +42,15 @@ void SettingPanel::OpenOrCloseVibration() {
     const bool on = VibrationToggle->IsOn();
     data->OpenOrCloseVibration(on);
     if (GameManager* game = GameManager::Instance(); on && game) game->Vibration(kVibrationOnMs);
+}
+
+void SettingPanel::OpenOrCloseReducedMotion() {
+    if (Toggle* t = ReducedMotionToggle.Get()) ComfortSettings::SetReducedMotion(t->IsOn());
+}
+
+void SettingPanel::OpenOrCloseBatteryMode() {
+    if (Toggle* t = BatteryToggle.Get()) ComfortSettings::SetBatteryMode(t->IsOn());
+    ComfortManager::ApplyFrameRate();
 }
 
 }  // namespace Brawnlane

@@ -1,4 +1,5 @@
-// SettingPanel: the settings screen, sound and vibration switched on and off, both saved. The
+// SettingPanel: the settings screen, sound and vibration switched on and off, both saved, and
+// the comfort settings (reduced motion, battery saver; saved apart, see ComfortSettings). The
 // switches show the saved choices when the panel is first opened, without that counting as a
 // change; after that only the player moves them. Switching vibration on gives a short buzz so
 // that the player feels what was chosen.
@@ -20,6 +21,8 @@ class SettingPanel : public UIItemBase {
 public:
     Engine::Ref<Engine::Toggle> SoundToggle;
     Engine::Ref<Engine::Toggle> VibrationToggle;
+    Engine::Ref<Engine::Toggle> ReducedMotionToggle;
+    Engine::Ref<Engine::Toggle> BatteryToggle;
     /// Kept in the template but inactive: the store has no page for them here.
     Engine::Ref<Engine::Button> FeedbackBtn;
     Engine::Ref<Engine::Button> MoreGameBtn;
@@ -31,6 +34,10 @@ public:
     void OpenOrCloseAudio();
     /// Handler of the vibration toggle: saves its value; switched on, it buzzes once.
     void OpenOrCloseVibration();
+    /// Handlers of the comfort toggles: save the value, and the battery saver sets the frame
+    /// rate at once.
+    void OpenOrCloseReducedMotion();
+    void OpenOrCloseBatteryMode();
 
     void Awake() override;
 

@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "src/core/SceneInstance.h"
+#include "src/data/ComfortSettings.h"
 #include "src/game/GameManager.h"
 #include "src/ui/UIManager.h"
 
@@ -84,7 +85,9 @@ void SpawnerPanel::AddDiamond(const Transform& targetTrans, float delayTime) {
                 if (parentRef) {
                     Transform& pill = parentRef->GetTransform();
                     Tweens::Kill(pill, true);
-                    Tweens::PunchScale(pill, {0.25f, 0.25f, 0}, 0.2f, 1, 0);
+                    Tweens::PunchScale(pill,
+                                       Vector3{0.25f, 0.25f, 0} * ComfortSettings::MotionScale(),
+                                       0.2f, 1, 0);
                 }
                 if (iconRef) iconRef->GetScene().Destroy(&iconRef->GetGameObject());
             });

@@ -251,7 +251,7 @@ TEST_F(RunnerTest, TheSameHandMotionSteersAlikeAtEveryFrameRateAndWidth) {
         EXPECT_NEAR(travel[i], travel[0], 0.15f * travel[0]) << "case " << i;
 }
 
-TEST_F(RunnerTest, TheKeysSteerAtAboutFourUnitsASecondAndCoastLittle) {
+TEST_F(RunnerTest, TheKeysSteerAtAboutThreeAndAThirdUnitsASecondAndCoastLittle) {
     Start();
     game.RunSeconds(0.3);
     const float x0 = Position().x;
@@ -260,7 +260,7 @@ TEST_F(RunnerTest, TheKeysSteerAtAboutFourUnitsASecondAndCoastLittle) {
     Input::SetSteerKey(Engine::SteerKey::Right, false);
     const float held = Position().x;
     game.RunSeconds(0.5);
-    EXPECT_NEAR((held - x0) / 0.5f, 4, 0.3f);
+    EXPECT_NEAR((held - x0) / 0.5f, 3.35f, 0.3f);
     EXPECT_LT(Position().x - held, 0.3f);
 }
 

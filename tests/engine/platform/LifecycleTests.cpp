@@ -50,6 +50,10 @@ const char* NameOf(AppLifecycleEvent e) {
             return "terminating";
         case AppLifecycleEvent::LowMemory:
             return "low memory";
+        case AppLifecycleEvent::FocusLost:
+            return "focus lost";
+        case AppLifecycleEvent::FocusGained:
+            return "focus gained";
     }
     return "?";
 }
