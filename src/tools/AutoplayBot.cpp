@@ -69,30 +69,38 @@ int AutoplayBot::NumberOf(const TrackPart& part) const {
 float AutoplayBot::LaneScore(float x, const BotView& view) const {
     const float z0 = view.Position.z;
     float score = -0.3f * std::abs(x - view.Position.x) - 0.05f * std::abs(x);
-    // The floor must hold the whole body in this lane over the look-ahead.
-    for (float dz = 0.5f; dz <= kLookAhead; dz += 0.5f) {
-        const float weight = 1.0f - 0.5f * dz / kLookAhead;
-        const bool held =
-            _model->FloorAt(x - kBody, z0 + dz) && _model->FloorAt(x + kBody, z0 + dz);
-        if (!held && z0 + dz < _model->EndZ) score += kDeadly * weight;
-    }
+    // What kills in a lane counts by how near it comes first: a lane closed a step ahead is
+    // worse than one closed further on, however long the later closure is (the bot changes
+    // lanes again on the way).
+    float blocked = kLookAhead + 1;
+    // The floor must hold the whole body in this lane.
+    for (float dz = 0.25f; dz <= kLookAhead && z0 + dz < _model->EndZ; dz += 0.25f)
+        if (!_model->FloorAt(x - kBody, z0 + dz) || !_model->FloorAt(x + kBody, z0 + dz)) {
+            blocked = dz;
+            break;
+        }
     for (const auto* list : {&_model->Items, &_model->Areas})
         for (const TrackPart& p : *list) {
             if (p.Box.Max.z < z0 || p.Box.Min.z > z0 + kLookAhead) continue;
             float worth = 0;
             const TrackRole role = RoleOf(p.Kind, &worth);
             if (role == TrackRole::Ignore) continue;
-            const float weight = 1.0f - 0.5f * (p.Box.Min.z - z0) / kLookAhead;
+            const float ahead = std::max(p.Box.Min.z - z0, 0.0f);
+            const float weight = 1.0f - 0.5f * ahead / kLookAhead;
             const float reach = role == TrackRole::Take ? kReach : kBody;
             if (x + reach < p.Box.Min.x || x - reach > p.Box.Max.x) continue;
             if (role == TrackRole::Take) score += worth * weight;
-            if (role == TrackRole::Avoid) score += kDeadly * weight;
+            if (role == TrackRole::Avoid) blocked = std::min(blocked, ahead);
             if (role == TrackRole::Afford) {
                 const int cost = NumberOf(p);
                 // Breaking through costs the discs; one short is death.
-                score += view.Discs >= cost ? -0.5f * float(cost) * weight : kDeadly * weight;
+                if (view.Discs >= cost)
+                    score -= 0.5f * float(cost) * weight;
+                else
+                    blocked = std::min(blocked, ahead);
             }
         }
+    if (blocked <= kLookAhead) score += kDeadly * (1.0f - 0.9f * blocked / kLookAhead);
     return score;
 }
 

@@ -1,0 +1,94 @@
+// The two bounds every shipped level is held to, played headless through the game's input:
+// the careful bot, starting from a new save and buying upgrades with what it earns as a
+// player does, wins each level at its first attempt and reaches the finish steps; the careless
+// bot, given the upgrades the careful one had on reaching a level, loses at least a third of
+// the levels from level 4 on. A level that breaks a bound is named with its attempt line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/tools/Autoplay.h"
+#include "tests/support/GameHarness.h"
+
+using namespace Brawnlane;
+
+namespace {
+
+/// The save a player has on reaching a level.
+struct Reached {
+    int Level = 0;
+    int Gold = 0;
+    int MuscleLevel = 0;
+    int MuscleLimitLevel = 0;
+};
+
+struct CarefulRun {
+    std::vector<Reached> Saves;
+    std::vector<AutoplayAttempt> Attempts;
+};
+
+/// The careful bot plays every level in order from a new save; a level it loses is stepped
+/// over (after its failure is recorded) so that the later levels are still played.
+const CarefulRun& Careful() {
+    static const CarefulRun run = [] {
+        CarefulRun r;
+        TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+        const int count = int(game.Data().GameDataCfg->LevelObjs.size());
+        Autoplay autoplay(game.GetScene(), BotKind::Careful, 1);
+        for (int i = 0; i < count; ++i) {
+            autoplay.WaitForLevel();
+            const PlayerDataEntity& save = game.Record();
+            r.Saves.push_back({save.Level, save.Gold, save.MuscleLevel, save.MuscleLimitLevel});
+            r.Attempts.push_back(autoplay.PlayAttempt(200));
+            if (!r.Attempts.back().Won) {
+                autoplay.WaitForLevel();
+                game.Data().UpdateLevel(i + 1);
+                game.Game().LoadLevelScene();
+            }
+        }
+        return r;
+    }();
+    return run;
+}
+
+}  // namespace
+
+TEST(LevelBounds, TheCarefulBotWinsEveryLevelAndReachesTheFinishSteps) {
+    const CarefulRun& run = Careful();
+    ASSERT_GE(run.Attempts.size(), 20u);
+    for (std::size_t i = 0; i < run.Attempts.size(); ++i) {
+        const AutoplayAttempt& a = run.Attempts[i];
+        EXPECT_EQ(a.Level, int(i) + 1);
+        EXPECT_TRUE(a.Won) << "level " << i + 1 << " (" << a.Template
+                           << ") is lost by the careful bot: " << a.ToString();
+        EXPECT_GE(a.Multiplier, 1) << "level " << i + 1 << " (" << a.Template
+                                   << "): the careful bot reached no finish step: " << a.ToString();
+    }
+}
+
+TEST(LevelBounds, TheCarelessBotLosesAThirdOfTheLevelsFromLevel4On) {
+    const CarefulRun& run = Careful();
+    constexpr int kFirst = 3;
+    int levels = 0, lost = 0;
+    std::string lines;
+    for (std::size_t i = kFirst; i < run.Saves.size(); ++i) {
+        TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+        PlayerDataEntity& save = game.Record();
+        save.Gold = run.Saves[i].Gold;
+        save.MuscleLevel = run.Saves[i].MuscleLevel;
+        save.MuscleLimitLevel = run.Saves[i].MuscleLimitLevel;
+        game.Data().UpdateLevel(run.Saves[i].Level);
+        game.Game().LoadLevelScene();
+        Autoplay autoplay(game.GetScene(), BotKind::Careless, std::uint32_t(100 + i));
+        const AutoplayAttempt a = autoplay.PlayAttempt(200);
+        ++levels;
+        if (!a.Won) ++lost;
+        lines += a.ToString() + "\n";
+    }
+    ASSERT_GT(levels, 0);
+    EXPECT_GE(3 * lost, levels) << "the careless bot won " << levels - lost << " of the " << levels
+                                << " levels from level 4 on:\n"
+                                << lines;
+    std::printf("%s", lines.c_str());
+}
