@@ -16,11 +16,16 @@ Items are placed in module coordinates (x across, z along the module from its st
 
 Every level is readable as written: one line per item, named after its pattern.
 
-Run from the repository root:  python3 tools/level_layouts.py
+Run from the repository root:  python3 tools/level_layouts.py [AUTOPLAY_OUTPUT]
+With the output of `brawnlane --headless --autoplay 20 --bot careful` it also writes the
+levels' README (assets/Prefabs/Levels/README.md) with the careful bot's time on each level;
+the maps it shows (docs/levels/, out of the app's assets) come from
+`brawnlane --level-map N --screenshot docs/levels/LevelNN.png`.
 """
 import json
 import os
 import re
+import sys
 
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 LEVELS = os.path.join(ROOT, "assets", "Prefabs", "Levels")
@@ -30,19 +35,24 @@ CONFIG = os.path.join(ROOT, "assets", "Config", "GameDataConfig.json")
 MODULES = {"Start": 20, "Straight": 30, "Bridge": 30, "Slide": 30, "Dash": 30, "Finish": 40}
 # Item templates; a kind whose template does not exist yet is left out of the levels.
 ITEMS = {
-    "Disc": "Prefabs/Disc",
-    "Diamond": "Prefabs/Items/Diamond",
-    "Magnet": "Prefabs/Items/Magnet",
-    "MagnetFloor": "Prefabs/Items/MagnetFloor",
-    "BrickWall": "Prefabs/Items/BrickWall",
-    "BarrierWall": "Prefabs/Items/BarrierWall",
+    "Disc": ("Prefabs/Disc", "DiscItem"),
+    "Diamond": ("Resources/Brawnlane/Prefabs/Item/Diamond", "DiamondItem"),
+    "Magnet": ("Prefabs/Items/Magnet", "MagnetItem"),
+    "MagnetFloor": ("Prefabs/Items/MagnetFloor", "MagnetFloorItem"),
+    # Brick walls across the whole track (x 0) or half of it (x +-1.25).
+    "BrickWall": ("Prefabs/Items/BrickWall", "BrickWallItem"),
+    "BrickWallHalf": ("Prefabs/Items/BrickWallHalf", "BrickWallItem"),
+    "BarrierWall": ("Prefabs/Items/BarrierWall", "BarrierWallItem"),
 }
 HAS_DEAD_AREA = False
 FLOOR_COLOUR = "#BCCBDD"
 
 
-def exists(template):
-    return os.path.exists(os.path.join(ROOT, "assets", template + ".json"))
+def exists(kind):
+    """Whether the item's template exists and holds its component."""
+    template, component = ITEMS[kind]
+    path = os.path.join(ROOT, "assets", template + ".json")
+    return os.path.exists(path) and '"%s"' % component in open(path).read()
 
 
 def r(v):
@@ -88,7 +98,8 @@ def floor(x, z, name="Magnet floor"):
 
 
 def brick(x, z, num, name=None):
-    return [("BrickWall", name or "Brick wall %d" % num, x, z, {"BrickWallItem": {"ConsumeNum": num}})]
+    kind = "BrickWall" if x == 0 else "BrickWallHalf"
+    return [(kind, name or "Brick wall %d" % num, x, z, {"BrickWallItem": {"ConsumeNum": num}})]
 
 
 def barrier(x, z, name="Barrier"):
@@ -105,8 +116,9 @@ def M(kind, *items, **opts):
 # (name, theme or None for the modules' own meadow, what it teaches, modules)
 LAYOUTS = [
     ("Level01", None, "Steer to the discs: lines left, right and across (with the start, dash and finish guides)", [
-        M("Start", line(0, 8, 5)),
-        M("Straight", line(-1.2, 3, 6), line(1.2, 16, 6)),
+        # The start stays clear: the guide's hand shows the swipe on an empty track.
+        M("Start"),
+        M("Straight", line(-1.2, 4, 6), line(1.2, 16, 6)),
         M("Straight", zig(3, 8), arc(17, 8, -1.5, 1.5)),
         M("Dash"),
         M("Finish"),
@@ -367,7 +379,7 @@ SKIES = {
 
 
 def item_node(kind, name, x, z, fields):
-    n = {"template": ITEMS[kind], "name": name,
+    n = {"template": ITEMS[kind][0], "name": name,
          "transform": {"position": [r(x), 0.25 if kind == "Disc" else 0, r(z)]}}
     if kind == "Disc":
         n["transform"]["rotation"] = [0, 90, 0]
@@ -452,7 +464,7 @@ def level_json(name, theme, modules, skipped):
             while iname in used:
                 iname, k = "%s (%d)" % (base, k), k + 1
             used.add(iname)
-            if not exists(ITEMS[kind_]):
+            if not exists(kind_):
                 skipped.add(kind_)
                 continue
             kids.append(item_node(kind_, iname, x, iz, fields))
@@ -491,15 +503,61 @@ def seconds(modules):
     return t
 
 
+README_HEAD = """# Levels
+
+The shipped levels in play order (`GameDataConfig.LevelObjs`). Written by
+`tools/level_layouts.py` from the layouts in it; the maps by `brawnlane --level-map N
+--screenshot`, from above: the start on the left, x across (the left side of the track at the
+top), the careful bot's path as the pink line, resurgence points as crosses. CI holds every
+level to two bounds (`LevelBounds` tests): the careful bot wins it at its first attempt with the
+upgrades a player reaching it has bought, and the careless bot loses at least a third of the
+levels from level 4 on.
+
+The curve: levels 1 to 3 teach one idea each with the first level's guides (steer to discs, a
+brick wall costs discs, a bridge needs balance); from level 4 on the ideas combine, new ones
+join one at a time (barrier walls, magnets and holes, magnet floors, a crowd on the way), and
+every fourth level or so has a signature moment: the long bridge (5), the magnet floor gauntlet
+(9), the wall slalom (13), the lava run (17) and the finale (20). A run grows from about 25 s to
+about 60 s. The scenery changes every two levels: the meadow of the track modules (1-3), then
+%s, each with its own sky (`GameDataConfig.LevelBgColorStructs`) and props on layer 13.
+
+| Level | Theme | What it teaches | Length | Careful run | Map |
+|---|---|---|---|---|---|
+"""
+
+
+def readme(rows, times):
+    themes = []
+    for _, theme, _, _ in LAYOUTS:
+        if theme and theme not in themes:
+            themes.append(theme)
+    text = README_HEAD % ", ".join(t.lower() for t in themes)
+    for i, (name, theme, teaches, length) in enumerate(rows):
+        t = times.get(i + 1)
+        text += "| %d | %s | %s | %d units | %s | ![%s](../../../docs/levels/%s.png) |\n" % (
+            i + 1, theme or "Meadow", teaches, length, "%.1f s" % t if t else "-", name, name)
+    return text
+
+
+def read_times(path):
+    times = {}
+    for line in open(path):
+        m = re.match(r"level\s+(\d+)\s.*\bwon\b.*time ([\d.]+) s", line)
+        if m and int(m.group(1)) not in times:
+            times[int(m.group(1))] = float(m.group(2))
+    return times
+
+
 def main():
     skipped = set()
     cfg = json.load(open(CONFIG))
-    names, skies = [], []
+    names, skies, rows = [], [], []
     for name, theme, teaches, modules in LAYOUTS:
         level, length = level_json(name, theme, modules, skipped)
         with open(os.path.join(LEVELS, name + ".json"), "w") as f:
             f.write(dump_level(level))
         names.append("Prefabs/Levels/" + name)
+        rows.append((name, theme, teaches, length))
         s = SKIES[theme]
         skies.append({"NormalColor": s[0], "AttackColor": s[1], "DiamondColor": s[2]})
         print("%s  %-8s %4d units  ~%3.0f s  %s" % (name, theme or "Meadow", length,
@@ -509,6 +567,9 @@ def main():
     with open(CONFIG, "w") as f:
         json.dump(cfg, f, indent=2, ensure_ascii=False)
         f.write("\n")
+    if len(sys.argv) > 1:
+        with open(os.path.join(LEVELS, "README.md"), "w") as f:
+            f.write(readme(rows, read_times(sys.argv[1])))
     if skipped:
         print("left out (no template yet):", ", ".join(sorted(skipped)))
 

@@ -210,6 +210,7 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
             out.Reason = "Timeout";
             break;
         }
+        if (OnFrame) OnFrame(view);
         Frame(_bot.Steer(view, float(kFrame)));
     }
     if (_fingerDown) {

@@ -16,9 +16,14 @@ struct RoleRow {
 };
 // Kinds the track holds; a new item or area kind gets its row here.
 constexpr RoleRow kRoles[] = {
-    {"DiscItem", TrackRole::Take, 1},   {"DiamondItem", TrackRole::Take, 1},
-    {"MagnetItem", TrackRole::Take, 2}, {"BarrierWallItem", TrackRole::Avoid, 0},
-    {"DeadArea", TrackRole::Avoid, 0},  {"BrickWallItem", TrackRole::Afford, 0},
+    {"DiscItem", TrackRole::Take, 1},
+    {"DiamondItem", TrackRole::Take, 1},
+    {"MagnetItem", TrackRole::Take, 2},
+    {"BarrierWallItem", TrackRole::Avoid, 0},
+    {"DeadArea", TrackRole::Avoid, 0},
+    {"BrickWallItem", TrackRole::Afford, 0},
+    // A magnet floor pulls two discs off the bar: a cost, not a death.
+    {"MagnetFloorItem", TrackRole::Take, -2.5f},
 };
 
 /// Half the runner's reach sideways (body and barbell ends that take discs).
