@@ -9,7 +9,9 @@
 #include "src/data/DataManager.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/CameraManager.h"
+#include "src/feedback/PulseGlow.h"
 #include "src/feedback/PulseScale.h"
+#include "src/feedback/SpinBob.h"
 #include "src/game/GameManager.h"
 #include "src/player/BackNormalMachine.h"
 #include "src/player/BackRunAnimMachine.h"
@@ -25,8 +27,12 @@
 #include "src/services/Main.h"
 #include "src/services/TouchCo.h"
 #include "src/services/VideoButton.h"
+#include "src/track/BarrierWallItem.h"
 #include "src/track/BrickItem.h"
+#include "src/track/BrickWallItem.h"
+#include "src/track/DiamondItem.h"
 #include "src/track/MagnetFloorItem.h"
+#include "src/track/MagnetItem.h"
 #include "src/track/SliderItem.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/CountingNumber.h"
@@ -74,13 +80,19 @@ void RegisterGameTypes() {
     Engine::StateMachineBehaviourRegistry::Register<ThrowUpAnimMachine>("ThrowUpAnimMachine");
     // track
     registry.RegisterComponent<BrickItem>("BrickItem");
+    registry.RegisterComponent<DiamondItem>("DiamondItem");
+    registry.RegisterComponent<MagnetItem>("MagnetItem");
     registry.RegisterComponent<MagnetFloorItem>("MagnetFloorItem");
+    registry.RegisterComponent<BrickWallItem>("BrickWallItem");
+    registry.RegisterComponent<BarrierWallItem>("BarrierWallItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");
     registry.RegisterComponent<CameraManager>("CameraManager");
     registry.RegisterComponent<AudioManager>("AudioManager");
     registry.RegisterComponent<PulseScale>("PulseScale");
+    registry.RegisterComponent<PulseGlow>("PulseGlow");
+    registry.RegisterComponent<SpinBob>("SpinBob");
     // ui
     registry.RegisterComponent<UIManager>("UIManager");
     registry.RegisterComponent<UITipsManager>("UITipsManager");

@@ -202,23 +202,42 @@ struct UiRenderer::Impl {
                 TextRasterizer::Get().Render(t->GetText(), t->RasterSize, 0, LineAlign(t->Anchor));
             if (!bitmap || bitmap->Width <= 0) continue;
             Vector2 min, size;
-            t->LocalRect({static_cast<float>(bitmap->Width), static_cast<float>(bitmap->Height)},
-                         bitmap->Lines, min, size);
-            const Vector2 local[4] = {
-                min, {min.x + size.x, min.y}, min + size, {min.x, min.y + size.y}};
+            const Vector2 pixels{static_cast<float>(bitmap->Width),
+                                 static_cast<float>(bitmap->Height)};
+            t->LocalRect(pixels, bitmap->Lines, min, size);
             const Transform& tr = t->GetTransform();
+            auto place = [&](const Vector2& lo, const Vector2& extent, Vector3(&corners)[4]) {
+                const Vector2 local[4] = {
+                    lo, {lo.x + extent.x, lo.y}, lo + extent, {lo.x, lo.y + extent.y}};
+                if (t->Billboard) {
+                    const Vector3 origin = tr.GetPosition();
+                    const Vector3 s = tr.GetLossyScale();
+                    for (int i = 0; i < 4; ++i)
+                        corners[i] =
+                            origin + camRight * (local[i].x * s.x) + camUp * (local[i].y * s.y);
+                } else {
+                    const Matrix4& m = tr.GetLocalToWorldMatrix();
+                    for (int i = 0; i < 4; ++i)
+                        corners[i] = Vector3(m * Vector4(local[i], 0, 1));
+                }
+            };
             Vector3 corners[4];
-            if (t->Billboard) {
-                const Vector3 origin = tr.GetPosition();
-                const Vector3 s = tr.GetLossyScale();
-                for (int i = 0; i < 4; ++i)
-                    corners[i] =
-                        origin + camRight * (local[i].x * s.x) + camUp * (local[i].y * s.y);
-            } else {
-                const Matrix4& m = tr.GetLocalToWorldMatrix();
-                for (int i = 0; i < 4; ++i)
-                    corners[i] = Vector3(m * Vector4(local[i], 0, 1));
+            // The stroke goes first, behind the glyphs; its bitmap is larger by the outline on
+            // every side.
+            if (const int px = t->OutlinePixels(pixels.y, bitmap->Lines); px > 0) {
+                auto stroke = TextRasterizer::Get().Render(t->GetText(), t->RasterSize, px,
+                                                           LineAlign(t->Anchor));
+                if (stroke && stroke->Width > 0) {
+                    const float unit = size.y / pixels.y;
+                    const float o = static_cast<float>(px) * unit;
+                    place(min - Vector2(o, o),
+                          {static_cast<float>(stroke->Width) * unit,
+                           static_cast<float>(stroke->Height) * unit},
+                          corners);
+                    Geometry.AddBitmap(corners, std::move(stroke), t->OutlineColor);
+                }
             }
+            place(min, size, corners);
             Geometry.AddBitmap(corners, std::move(bitmap), t->GetColor());
         }
         const Environment env = RenderSettings::Resolve(TheScene);

@@ -348,6 +348,49 @@ TEST_F(UiDraw, TextMeshShowsAtItsProjectedPointInFrontOfWhatIsBehindIt) {
     EXPECT_EQ(Count(Frame(), near, red, 60), 0);
 }
 
+TEST_F(UiDraw, TextMeshOutlineRingsTheGlyphsInItsColourAndKeepsThemWhole) {
+    const Color white = Color::White(), black = Color::Black();
+    GameObject& go = scene->CreateGameObject("Number");
+    go.GetTransform().SetPosition({0, 0.5f, 8});
+    auto& label = go.AddComponent<TextMesh>();
+    label.SetText("18");
+    label.SetColor(white);
+    label.Size = 1.5f;
+    label.RasterSize = 96;
+    AddShape(Primitives::Quad(), Unlit({0.75f, 0.3f, 0.2f, 1}), {0, 0, 12})
+        .GetTransform()
+        .SetLocalScale({20, 20, 1});
+    Camera& cam = *scene->FindObjectOfType<Camera>();
+    const Vector3 s = cam.WorldToScreenPoint({0, 0.5f, 8});
+    const Box around{int(s.x) - 70, int(s.y) - 50, int(s.x) + 70, int(s.y) + 50};
+    // The outermost ink of a colour: how far from the label's middle it reaches sideways.
+    auto reach = [&](const PixelImage& img, const Color& c) {
+        int far = 0;
+        for (int y = around.Y0; y < around.Y1; ++y)
+            for (int x = around.X0; x < around.X1; ++x)
+                if (Close(img.At(x, y), c, 40)) far = std::max(far, std::abs(x - int(s.x)));
+        return far;
+    };
+
+    const PixelImage plain = Frame();
+    const int ink = Count(plain, around, white, 40);
+    ASSERT_GT(ink, 100);
+    EXPECT_EQ(Count(plain, around, black, 40), 0);
+
+    label.Outline = 0.08f;
+    label.OutlineColor = black;
+    const PixelImage outlined = Frame();
+    const int ring = Count(outlined, around, black, 40);
+    EXPECT_GT(ring, ink / 4) << "a dark ring around the glyphs";
+    EXPECT_GT(Count(outlined, around, white, 40), ink * 3 / 4) << "the glyphs stay on top";
+    EXPECT_GT(reach(outlined, black), reach(outlined, white)) << "the ring lies outside";
+    EXPECT_LE(reach(outlined, black), reach(plain, white) + 12) << "about the outline's width";
+
+    // A transparent outline colour draws nothing.
+    label.OutlineColor = Color::Clear();
+    EXPECT_EQ(Count(Frame(), around, black, 40), 0);
+}
+
 TEST_F(UiDraw, OverlayLabelIsDrawnOverEveryCanvas) {
     const Color red{1, 0, 0, 1};
     GameObject& top = AddCanvas(100);

@@ -1,0 +1,34 @@
+#include "src/track/BarrierWallItem.h"
+
+#include "engine/core/GameObject.h"
+#include "src/core/GameTag.h"
+#include "src/feedback/AudioManager.h"
+#include "src/feedback/CameraManager.h"
+#include "src/game/GameManager.h"
+#include "src/player/PlayerController.h"
+#include "src/track/TrackRunner.h"
+
+namespace Brawnlane {
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kVibrationMs = 300;
+constexpr float kShakeSeconds = 0.1f;
+constexpr float kShakeAmplitude = 0.1f;
+
+}  // namespace
+
+void BarrierWallItem::OnCollisionEnter(const Collision& collision) {
+    if (!collision.GetGameObject().CompareTag(GameTag::Player)) return;
+    PlayerController* runner = TrackRunner(collision.GetGameObject());
+    if (!runner || runner->GetPlayerState() == PlayerState::Die) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayCrashBarrierWallAudio();
+    if (GameManager* game = GameManager::Existing()) game->Vibration(kVibrationMs);
+    if (CameraManager* camera = CameraManager::Instance())
+        camera->ShakeFor(kShakeSeconds, kShakeAmplitude);
+    runner->CrashBarrierWall();
+}
+
+}  // namespace Brawnlane

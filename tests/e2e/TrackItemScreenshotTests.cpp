@@ -1,0 +1,191 @@
+// The track's items as the game draws them, under SDL's offscreen driver, on the real game
+// scene with its camera: a brick wall's number reads as light glyphs ringed in dark on the
+// bricks, and once the runner breaks through, the bricks lie scattered beyond where the wall
+// stood. Each part's pixels are found by drawing the same instant with and without it. Set
+// BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/StepInterpolation.h"
+#include "engine/platform/AppBackend.h"
+#include "engine/platform/AppOptions.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextMesh.h"
+#include "src/GameBoot.h"
+#include "src/core/EventUtil.h"
+#include "src/feedback/CameraManager.h"
+#include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
+#include "src/game/LevelController.h"
+#include "src/player/DiscItem.h"
+#include "src/player/PlayerController.h"
+#include "src/track/BrickWallItem.h"
+#include "tests/support/Guards.h"
+#include "tests/support/TempAssets.h"
+#include "tests/support/TestBoot.h"
+
+using namespace Brawnlane;
+using namespace Engine;
+
+namespace {
+
+struct Pixel {
+    int X, Y;
+    Rgba8 Colour;
+};
+
+class TrackItemScreens : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+
+    void SetUp() override {
+        LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
+        options.Headless = false;
+        options.Debug = true;
+        options.Seed = 7;
+        options.WindowWidth = kWidth;
+        options.WindowHeight = kHeight;
+        boot.emplace(options);
+        boot->OpenStore(dataDir.Path());
+        std::string error;
+        backend = CreateWindowBackend(error);
+        ASSERT_TRUE(backend) << error;
+        ASSERT_TRUE(backend->Init({}, options, error)) << error;
+        Input::Reset();
+        scene = std::make_unique<Scene>();
+        backend->OnSceneCreated(*scene);
+        scene->GetOrAddSystem<InputSystem>();
+        renderer = scene->GetSystem<RenderSystem>();
+        ASSERT_TRUE(renderer && renderer->IsReady());
+        ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+        for (int i = 0; i < 240 && !Ready(); ++i)
+            scene->Tick(1.0 / 60);
+        ASSERT_TRUE(Ready());
+        Seconds(0.6);
+    }
+    void TearDown() override {
+        scene.reset();
+        if (backend) backend->Shutdown();
+        Input::Reset();
+    }
+
+    bool Ready() {
+        GameManager* gm = GameManager::Existing();
+        return gm && gm->PlayerCtrl && gm->PlayerCtrl->GetPlayerState() == PlayerState::Idle;
+    }
+    PlayerController& Runner() { return *GameManager::Existing()->PlayerCtrl; }
+    void Seconds(double s) {
+        for (int i = 0; i < int(s * 60 + 0.5); ++i)
+            scene->Tick(1.0 / 60);
+    }
+    PixelImage Draw() {
+        StepInterpolation& interp = StepInterpolation::Of(*scene);
+        interp.BeginDraw(Time::FixedStepFraction());
+        renderer->Render();
+        interp.EndDraw();
+        return renderer->ReadScreen();
+    }
+    /// The pixels `part` covers at this instant, with their colour.
+    std::vector<Pixel> PixelsOf(GameObject& part, const char* keepName) {
+        const PixelImage with = Draw();
+        part.SetActive(false);
+        const PixelImage without = Draw();
+        part.SetActive(true);
+        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
+            std::string error;
+            with.WritePng((std::filesystem::path(keep) / keepName).string(), error);
+        }
+        std::vector<Pixel> out;
+        for (int y = 0; y < with.GetHeight(); ++y)
+            for (int x = 0; x < with.GetWidth(); ++x) {
+                const Rgba8 a = with.At(x, y), b = without.At(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30)
+                    out.push_back({x, y, a});
+            }
+        return out;
+    }
+    GameObject& PlaceWall(float ahead, int consume) {
+        TemplateRef tmpl = AssetDatabase::Load<Template>("Prefabs/Items/BrickWall");
+        EXPECT_TRUE(tmpl);
+        GameObject* go =
+            Instantiate(tmpl, &GameManager::Existing()->CurLevelCtrl->GetTransform(), false);
+        EXPECT_NE(go, nullptr);
+        go->GetComponent<BrickWallItem>()->ConsumeNum = consume;
+        go->GetComponent<BrickWallItem>()->NumText->SetText(std::to_string(consume));
+        go->GetTransform().SetPosition({0, 0, Runner().GetTransform().GetPosition().z + ahead});
+        return *go;
+    }
+
+    TestSupport::ProjectSettingsGuard settings;
+    TestSupport::AssetRootGuard assetRoot;
+    TestSupport::TempDir dataDir;
+    std::optional<TestSupport::TestBoot> boot;
+    std::unique_ptr<AppBackend> backend;
+    std::unique_ptr<Scene> scene;
+    RenderSystem* renderer = nullptr;
+};
+
+int Luma(const Rgba8& c) {
+    return (c.r * 3 + c.g * 6 + c.b) / 10;
+}
+
+}  // namespace
+
+TEST_F(TrackItemScreens, AWallNumberReadsOnTheBricksThenTheBricksLieScattered) {
+    for (DiscItem* d : scene->FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor) scene->DestroyImmediate(&d->GetGameObject());
+    EventUtil::SendMessage(EventEnum::GameStart);
+    Seconds(0.2);
+    Runner().UpdateDiscNum(6);
+    GameObject& wallGo = PlaceWall(9, 6);
+    BrickWallItem& wall = *wallGo.GetComponent<BrickWallItem>();
+    Seconds(0.3);
+
+    // The number: light glyphs ringed by a dark outline, over the bricks.
+    GameObject& num = wall.NumText->GetGameObject();
+    const std::vector<Pixel> label = PixelsOf(num, "wall_number.png");
+    int light = 0, dark = 0;
+    for (const Pixel& p : label) {
+        light += Luma(p.Colour) > 200 ? 1 : 0;
+        dark += Luma(p.Colour) < 60 ? 1 : 0;
+    }
+    EXPECT_GT(light, 300) << "the glyphs";
+    EXPECT_GT(dark, light / 5) << "their outline";
+    // The wall's extent on screen before the break.
+    const std::vector<Pixel> standing = PixelsOf(wallGo, "wall_standing.png");
+    ASSERT_GT(standing.size(), 2000u);
+    int x0 = kWidth, x1 = 0, y0 = kHeight, y1 = 0;
+    for (const Pixel& p : standing) {
+        x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+        y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+    }
+
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 180 && !wall.IsBroken(); ++i)
+            scene->Tick(1.0 / 60);
+        return wall.IsBroken();
+    }());
+    Seconds(0.5);
+    EXPECT_FALSE(num.IsActiveSelf()) << "the number goes with the break";
+    const std::vector<Pixel> broken = PixelsOf(wallGo, "wall_broken.png");
+    // Bricks thrown out of the wall are drawn where no brick was: beside or above the wall's
+    // old outline, or nearer the camera (lower on screen).
+    int outside = 0;
+    for (const Pixel& p : broken)
+        if (p.X < x0 || p.X > x1 || p.Y < y0 || p.Y > y1) ++outside;
+    EXPECT_GT(outside, 150) << "scattered bricks";
+    EXPECT_GT(broken.size(), 400u) << "the bricks are still in sight";
+}
