@@ -80,7 +80,7 @@ def arc(z, n, x0, x1, step=1.0, name="arc"):
     return out
 
 
-def zig(z, n, x=1.2, step=1.5, name="zigzag"):
+def zig(z, n, x=1.2, step=2.5, name="zigzag"):
     return [("Disc", "Disc %s %d" % (name, i), -x if i % 2 == 0 else x, z + i * step, None)
             for i in range(n)]
 
@@ -119,7 +119,7 @@ LAYOUTS = [
         # The start stays clear: the guide's hand shows the swipe on an empty track.
         M("Start"),
         M("Straight", line(-1.2, 4, 6), line(1.2, 16, 6)),
-        M("Straight", zig(3, 8), arc(17, 8, -1.5, 1.5)),
+        M("Straight", zig(3, 6), arc(17, 8, -1.5, 1.5)),
         M("Dash"),
         M("Finish"),
     ]),
@@ -199,7 +199,7 @@ LAYOUTS = [
           line(1.25, 3, 3, name="gauntlet a"), line(-1.25, 9, 3, name="gauntlet b"),
           line(1.25, 15, 3, name="gauntlet c"), line(-1.25, 21, 3, name="gauntlet d")),
         M("Straight", floor(0, 4), line(-1.6, 2, 5), line(1.6, 2, 5), floor(-1.25, 16),
-          floor(1.25, 24), line(0, 14, 8)),
+          line(1.4, 13, 3), floor(1.25, 24), line(-1.4, 21, 3)),
         M("Bridge"),
         M("Straight", arc(3, 9, -1.5, 1.5), brick(0, 22, 8)),
         M("Dash"),
@@ -244,13 +244,15 @@ LAYOUTS = [
     ("Level13", "City", "Signature: the wall slalom", [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8)),
-        M("Straight", barrier(-1.25, 3), line(1.25, 1, 4, name="slalom a"),
-          barrier(1.25, 9), line(-1.25, 7, 4, name="slalom b"),
-          barrier(-1.25, 15), line(1.25, 13, 4, name="slalom c"),
-          barrier(1.25, 21), line(-1.25, 19, 4, name="slalom d"),
-          barrier(-1.25, 27), line(1.25, 25, 3, name="slalom e")),
-        M("Straight", brick(1.25, 5, 6), barrier(-1.25, 5), brick(-1.25, 13, 8),
-          barrier(1.25, 13), brick(1.25, 21, 6), barrier(-1.25, 21), diamonds(0, 25, 3)),
+        M("Straight", barrier(-1.5, 4), line(1.3, 1, 4, name="slalom a"),
+          barrier(1.5, 10), line(-1.3, 7, 4, name="slalom b"),
+          barrier(-1.5, 16), line(1.3, 13, 4, name="slalom c"),
+          barrier(1.5, 22), line(-1.3, 19, 4, name="slalom d"),
+          barrier(-1.5, 28), line(1.3, 25, 3, name="slalom e")),
+        M("Straight", line(1.3, 1, 3, name="pay a"), brick(1.25, 6, 3), barrier(-1.5, 6),
+          line(-1.3, 9, 3, name="pay b"), brick(-1.25, 14, 4), barrier(1.5, 14),
+          line(1.3, 17, 3, name="pay c"), brick(1.25, 22, 3), barrier(-1.5, 22),
+          diamonds(0, 25, 3)),
         M("Bridge"),
         M("Straight", arc(3, 9, 1.5, -1.5), diamonds(0, 16, 5)),
         M("Dash"),
@@ -262,7 +264,7 @@ LAYOUTS = [
           diamonds(-1.8, 12, 6), barrier(0, 24)),
         M("Holes", line(0, 3, 10, name="bridge of land"), holes=[(-1.6, 2, 1.8, 16),
                                                                  (1.6, 2, 1.8, 16)]),
-        M("Slide", zig(3, 10), floor(0, 22)),
+        M("Slide", zig(3, 8), floor(0, 25)),
         M("Straight", brick(0, 6, 10), arc(10, 9, -1.5, 1.5), barrier(-1.25, 24), barrier(1.25, 28)),
         M("Bridge"),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8)),
@@ -275,7 +277,8 @@ LAYOUTS = [
         M("Bridge"),
         M("Narrow", line(0, 3, 10), diamonds(0, 18, 5)),
         M("Bridge"),
-        M("Straight", floor(-1.25, 4), floor(1.25, 4), line(0, 2, 6), brick(-1.25, 20, 8),
+        M("Straight", floor(-1.25, 4), line(1.3, 1, 4), floor(1.25, 11), line(-1.3, 8, 4),
+          brick(-1.25, 20, 8),
           brick(1.25, 20, 14)),
         M("Straight", arc(3, 9, -1.5, 1.5), arc(16, 9, 1.5, -1.5)),
         M("Dash"),
@@ -327,8 +330,8 @@ LAYOUTS = [
     ("Level19", "Neon", "The long road: two crowds, two bridges", [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8), magnet(0, 26)),
-        M("Straight", row(4, [-2, 0, 2]), row(6, [-2, 0, 2]), diamonds(0, 12, 6), barrier(-1.25, 24),
-          barrier(1.25, 24, name="Barrier (2)")),
+        M("Straight", row(4, [-2, 0, 2]), row(6, [-2, 0, 2]), diamonds(0, 12, 6), barrier(-1.5, 24),
+          barrier(1.5, 24, name="Barrier (2)")),
         M("Holes", line(0, 3, 8), holes=[(-1.6, 2, 1.8, 12), (1.6, 2, 1.8, 12)]),
         M("Dash"),
         M("Bridge"),
@@ -343,10 +346,10 @@ LAYOUTS = [
     ("Level20", "Neon", "Signature finale: slalom, gauntlet and the long bridge", [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8), magnet(0, 26)),
-        M("Straight", barrier(-1.25, 3), line(1.25, 1, 4, name="slalom a"),
-          barrier(1.25, 9), line(-1.25, 7, 4, name="slalom b"),
-          barrier(-1.25, 15), line(1.25, 13, 4, name="slalom c"),
-          barrier(1.25, 21), line(-1.25, 19, 4, name="slalom d")),
+        M("Straight", barrier(-1.5, 4), line(1.3, 1, 4, name="slalom a"),
+          barrier(1.5, 10), line(-1.3, 7, 4, name="slalom b"),
+          barrier(-1.5, 16), line(1.3, 13, 4, name="slalom c"),
+          barrier(1.5, 22), line(-1.3, 19, 4, name="slalom d")),
         M("Straight", floor(-1.25, 3), floor(1.25, 9), floor(-1.25, 15), floor(1.25, 21),
           line(1.25, 3, 3, name="gauntlet a"), line(-1.25, 9, 3, name="gauntlet b"),
           line(1.25, 15, 3, name="gauntlet c"), line(-1.25, 21, 3, name="gauntlet d")),

@@ -26,17 +26,20 @@ constexpr RoleRow kRoles[] = {
     {"MagnetFloorItem", TrackRole::Take, -2.5f},
 };
 
-/// Half the runner's reach sideways (body and barbell ends that take discs).
-constexpr float kReach = 0.6f;
+/// How near the runner's centre must pass an item to take it: the body takes discs and
+/// diamonds (its radius is 0.35), with a little to spare.
+constexpr float kReach = 0.3f;
 /// Half the body's width: what must stay clear of walls and on the floor.
 constexpr float kBody = 0.35f;
 constexpr float kLaneStep = 0.2f;
+/// The width of a disc on the bar.
+constexpr float kDiscWidth = 0.08f;
 constexpr float kDeadly = -1000;
 
 float SteerTo(float target, float x) {
     const float error = target - x;
     if (std::abs(error) < 0.03f) return 0;
-    return std::clamp(error * 6.0f, -30.0f, 30.0f);
+    return std::clamp(error * 10.0f, -40.0f, 40.0f);
 }
 
 }  // namespace
@@ -92,6 +95,15 @@ float AutoplayBot::LaneScore(float x, const BotView& view) const {
             if (role == TrackRole::Ignore) continue;
             const float ahead = std::max(p.Box.Min.z - z0, 0.0f);
             const float weight = 1.0f - 0.5f * ahead / kLookAhead;
+            if (role == TrackRole::Avoid && p.Kind == "BarrierWallItem") {
+                // Passing beside a barrier knocks off the discs that stick out over it.
+                const float over = p.Box.Min.x > x ? x + view.StackReach - p.Box.Min.x
+                                                   : p.Box.Max.x - (x - view.StackReach);
+                // Only the next barrier counts: the bot changes sides again before a later one.
+                if (over > 0)
+                    score -= std::min(over / kDiscWidth, 0.5f * float(view.Discs)) *
+                             std::exp(-ahead / 2.0f);
+            }
             const float reach = role == TrackRole::Take ? kReach : kBody;
             if (x + reach < p.Box.Min.x || x - reach > p.Box.Max.x) continue;
             if (role == TrackRole::Take) score += worth * weight;
@@ -105,7 +117,9 @@ float AutoplayBot::LaneScore(float x, const BotView& view) const {
                     blocked = std::min(blocked, ahead);
             }
         }
-    if (blocked <= kLookAhead) score += kDeadly * (1.0f - 0.9f * blocked / kLookAhead);
+    // A lane closed a step or two ahead must be left now; one closed further on can be left
+    // on the way (the runner crosses the track in about a second).
+    if (blocked <= kLookAhead) score += kDeadly * std::exp(-blocked / 1.2f);
     return score;
 }
 

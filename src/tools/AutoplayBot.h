@@ -31,6 +31,9 @@ struct BotView {
     int Discs = 0;
     /// How far from the centre the runner may steer.
     float LimitX = 2.2f;
+    /// How far the disc stacks reach sideways from the runner's centre: a barrier wall
+    /// within it knocks discs off the bar.
+    float StackReach = 0.75f;
 };
 
 /// How the careful bot treats a kind of item or area.
