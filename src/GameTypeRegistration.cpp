@@ -34,6 +34,7 @@
 #include "src/track/MagnetFloorItem.h"
 #include "src/track/MagnetItem.h"
 #include "src/track/SliderItem.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/CountingNumber.h"
 #include "src/ui/FailPanel.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<BrickWallItem>("BrickWallItem");
     registry.RegisterComponent<BarrierWallItem>("BarrierWallItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
+    RegisterTrackItemCheck();
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");
     registry.RegisterComponent<CameraManager>("CameraManager");

@@ -6,6 +6,7 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/track/TrackRunner.h"
 
 namespace Brawnlane {
@@ -19,6 +20,11 @@ constexpr float kShakeSeconds = 0.1f;
 constexpr float kShakeAmplitude = 0.1f;
 
 }  // namespace
+
+void BarrierWallItem::Awake() {
+    ItemBaseObj::Awake();
+    LogTrackItemProblems(*this);
+}
 
 void BarrierWallItem::OnCollisionEnter(const Collision& collision) {
     if (!collision.GetGameObject().CompareTag(GameTag::Player)) return;

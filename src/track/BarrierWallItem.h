@@ -10,6 +10,8 @@ namespace Brawnlane {
 
 class BarrierWallItem : public ItemBaseObj {
 public:
+    /// The base's set-up; the barrier has no kind of its own.
+    void Awake() override;
     void OnCollisionEnter(const Engine::Collision& collision) override;
 };
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +15,7 @@
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/track/TrackRunner.h"
 
 namespace Brawnlane {
@@ -46,11 +46,8 @@ void BrickWallItem::Reflect(TypeBuilder<BrickWallItem>& t) {
 void BrickWallItem::Awake() {
     ItemBaseObj::Awake();
     _itemType = EnumItemType::BrickWall;
-    if (TextMesh* label = NumText.Get())
-        label->SetText(std::to_string(ConsumeNum));
-    else
-        Log::Warning("{}: no NumText; the wall shows no number", Describe());
-    if (!_collider) Log::Warning("{}: no collider of its own; no runner can meet it", Describe());
+    LogTrackItemProblems(*this);
+    if (TextMesh* label = NumText.Get()) label->SetText(std::to_string(ConsumeNum));
     _brickItem.clear();
     if (Collider* own = _collider.Get()) _brickItem.emplace_back(own);
     // The children are switched on after this hook: an active child is one active in itself

@@ -10,6 +10,7 @@
 #include "src/feedback/AudioManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/track/TrackRunner.h"
 #include "src/ui/SpawnerPanel.h"
 
@@ -28,6 +29,7 @@ constexpr float kEffectLift = 1;
 void DiamondItem::Awake() {
     ItemBaseObj::Awake();
     _itemType = EnumItemType::Diamond;
+    LogTrackItemProblems(*this);
 }
 
 void DiamondItem::OnTriggerEnter(Collider& other) {

@@ -4,6 +4,7 @@
 #include "src/core/GameTag.h"
 #include "src/feedback/AudioManager.h"
 #include "src/player/PlayerController.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/track/TrackRunner.h"
 
 namespace Brawnlane {
@@ -17,6 +18,7 @@ void MagnetFloorItem::Reflect(TypeBuilder<MagnetFloorItem>& t) {
 void MagnetFloorItem::Awake() {
     ItemBaseObj::Awake();
     _itemType = EnumItemType::MagnetFloor;
+    LogTrackItemProblems(*this);
 }
 
 void MagnetFloorItem::OnTriggerStay(Collider& other) {

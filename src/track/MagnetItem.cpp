@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "src/core/GameTag.h"
 #include "src/player/PlayerController.h"
+#include "src/track/TrackItemCheck.h"
 #include "src/track/TrackRunner.h"
 
 namespace Brawnlane {
@@ -17,6 +18,7 @@ void MagnetItem::Reflect(TypeBuilder<MagnetItem>& t) {
 void MagnetItem::Awake() {
     ItemBaseObj::Awake();
     _itemType = EnumItemType::Magnet;
+    LogTrackItemProblems(*this);
 }
 
 void MagnetItem::OnTriggerEnter(Collider& other) {

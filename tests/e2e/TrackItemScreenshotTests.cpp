@@ -189,3 +189,57 @@ TEST_F(TrackItemScreens, AWallNumberReadsOnTheBricksThenTheBricksLieScattered) {
     EXPECT_GT(outside, 150) << "scattered bricks";
     EXPECT_GT(broken.size(), 400u) << "the bricks are still in sight";
 }
+
+TEST_F(TrackItemScreens, PickupsAndBarriersShowInTheirColoursAndTheFloorStripesPulse) {
+    auto place = [&](const char* path, const Vector3& at) -> GameObject& {
+        TemplateRef tmpl = AssetDatabase::Load<Template>(path);
+        EXPECT_TRUE(tmpl) << path;
+        GameObject* go =
+            Instantiate(tmpl, &GameManager::Existing()->CurLevelCtrl->GetTransform(), false);
+        go->GetTransform().SetPosition(at);
+        return *go;
+    };
+    for (DiscItem* d : scene->FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor) scene->DestroyImmediate(&d->GetGameObject());
+    const float z = Runner().GetTransform().GetPosition().z;
+    GameObject& diamond = place("Resources/Brawnlane/Prefabs/Item/Diamond", {-1.2f, 0, z + 5});
+    GameObject& magnet = place("Prefabs/Items/Magnet", {1.2f, 0, z + 5});
+    GameObject& floor = place("Prefabs/Items/MagnetFloor", {1.2f, 0, z + 10});
+    GameObject& barrier = place("Prefabs/Items/BarrierWall", {-1.4f, 0, z + 11});
+    Seconds(0.5);
+    // Pixels of a part whose colour is mostly `channel` (0 red, 1 green, 2 blue) by `margin`.
+    auto dominant = [](const std::vector<Pixel>& px, int channel, int margin) {
+        int n = 0;
+        for (const Pixel& p : px) {
+            const int c[3] = {p.Colour.r, p.Colour.g, p.Colour.b};
+            bool ok = true;
+            for (int i = 0; i < 3; ++i)
+                if (i != channel && c[channel] < c[i] + margin) ok = false;
+            n += ok ? 1 : 0;
+        }
+        return n;
+    };
+    const auto gem = PixelsOf(diamond, "item_diamond.png");
+    EXPECT_GT(dominant(gem, 2, 20), 40) << "a light blue gem";
+    const auto u = PixelsOf(magnet, "item_magnet.png");
+    EXPECT_GT(dominant(u, 0, 60), 60) << "a red magnet";
+    const auto b = PixelsOf(barrier, "item_barrier.png");
+    int white = 0;
+    for (const Pixel& p : b)
+        white += Luma(p.Colour) > 215 ? 1 : 0;
+    EXPECT_GT(dominant(b, 0, 80), 100) << "red boards";
+    EXPECT_GT(white, 100) << "and white ones";
+    // Each stripe's blue rises and falls: two instants half a glow apart differ.
+    GameObject& stripe = floor.GetTransform().Find("Stripe0")->GetGameObject();
+    auto blue = [&](const char* name) {
+        long sum = 0;
+        for (const Pixel& p : PixelsOf(stripe, name))
+            if (p.Colour.b > p.Colour.r + 40) sum += p.Colour.b;
+        return sum;
+    };
+    const long first = blue("item_floor_a.png");
+    Seconds(0.45);
+    const long second = blue("item_floor_b.png");
+    EXPECT_GT(first, 0);
+    EXPECT_GT(std::abs(first - second), std::max(first, second) / 8) << "the stripes pulse";
+}

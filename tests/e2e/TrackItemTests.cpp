@@ -5,14 +5,19 @@
 // and barrier walls. Each outcome's sound, vibration and camera shake are checked with it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -306,6 +311,49 @@ TEST_F(TrackItemTest, AMagnetFloorTakesTwoDiscsAVisitAndAThirdWhenEnteredAgain) 
             if (d->GetTransform().GetParent() == &go.GetTransform()) ++onFloor;
         EXPECT_EQ(onFloor, c.lost);
     }
+}
+
+TEST_F(TrackItemTest, TheMagnetFloorCrackleStartedEveryStepKeepsSoundingWithoutClicks) {
+    std::string why;
+    ASSERT_TRUE(Engine::AudioDevice::Open(&why)) << why;
+    auto* mixer = dynamic_cast<Engine::MixerAudioBackend*>(&Engine::AudioDevice::Get());
+    ASSERT_NE(mixer, nullptr);
+    Engine::AudioSource& source = *Audio().MagnetFloorAudio;
+    const std::vector<float>& clip = source.Clip->GetSamples();
+    float clipStep = 0;
+    for (std::size_t i = 1; i < clip.size(); ++i)
+        clipStep = std::max(clipStep, std::abs(clip[i] - clip[i - 1]));
+    // A physics step's worth of the clip is what a player standing on the floor hears.
+    mixer->StartCapture(1);
+    for (int step = 0; step < 20; ++step) {
+        Audio().PlayMagnetFloorAudio();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::vector<float> mixed = mixer->StopCapture();
+    source.Stop();
+    Engine::AudioDevice::Close();
+    const std::size_t window = std::size_t(mixer->GetDeviceFrequency()) / 100;  // 10 ms
+    ASSERT_GT(mixed.size(), 30 * window);
+    // From its first sound on: no silent stretch.
+    std::size_t from = 0;
+    while (from < mixed.size() && std::abs(mixed[from]) < 1e-3f)
+        ++from;
+    int quiet = 0, windows = 0;
+    for (std::size_t at = from; at + window <= from + 30 * window && at + window <= mixed.size();
+         at += window, ++windows) {
+        double energy = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            energy += double(mixed[i]) * mixed[i];
+        if (std::sqrt(energy / double(window)) < 0.02) ++quiet;
+    }
+    EXPECT_GT(windows, 20);
+    EXPECT_EQ(quiet, 0) << "a gap in the crackle";
+    float step = 0;
+    for (std::size_t i = 1; i < mixed.size(); ++i)
+        step = std::max(step, std::abs(mixed[i] - mixed[i - 1]));
+    // While a cut voice fades out over the new one, two voices sound: at most twice the clip's
+    // own step, where a hard cut would jump by the whole wave.
+    EXPECT_LE(step, 2 * clipStep * source.Volume + 2e-4f) << "a click at a restart";
 }
 
 // [SECTION] Walls
