@@ -115,7 +115,7 @@ def mushroom(h, c):
 # name: ground colour, prop makers with their colours, backdrop colour and shape
 THEMES = {
     "Beach": ("#F2DDA4", [(palm, ["#3FB36B", "#2E9E5B"]), (rock, ["#C9B48A"])],
-              "#7FD3E8", "Sphere"),
+              "#8FC7D9", "Cone"),
     "Autumn": ("#C98F4E", [(round_tree, ["#E8752A", "#F2B035", "#C8442B"]),
                            (pine, ["#8A6A2E"])], "#B9927A", "Cone"),
     "Desert": ("#E7B877", [(cactus, ["#4E9A4B", "#3F8A45"]), (rock, ["#C98A55"])],
@@ -124,7 +124,7 @@ THEMES = {
              "#C9D9EA", "Cone"),
     "City": ("#4A5468", [(tower, ["#6E7FA3", "#8A6FA8", "#55708F"])], "#39425C", "Box"),
     "Candy": ("#F9C6DD", [(lollipop, ["#FF5FA2", "#8E7BFF", "#FFB13B"]),
-                          (mushroom, ["#FF7AB0"])], "#F4A7CF", "Sphere"),
+                          (mushroom, ["#FF7AB0"])], "#E99BC4", "Cone"),
     "Volcano": ("#4B3A3A", [(lava_rock, ["#3A2C2C", "#5A4040"])], "#6A3A36", "Cone"),
     "Forest": ("#5E8F4A", [(mushroom, ["#D9453B", "#E0A13A"]), (pine, ["#2F5F3A"])],
                "#46704A", "Cone"),
@@ -153,13 +153,15 @@ def theme(name, seed):
                               maker(h, random.choice(colours)), rot=[0, random.randint(0, 359), 0]))
             i += 1
         z += random.uniform(12, 18)
-    # The backdrop: big shapes out of the fog beyond the far end, standing on the horizon.
+    # The backdrop: big shapes beyond the far end, out of the fog, standing on the camera's
+    # height so that they rise from the haze at the horizon.
     for j in range(6):
         x = -150 + 60 * j + random.uniform(-15, 15)
-        w = random.uniform(60, 110)
-        h = random.uniform(18, 40)
-        kids.append(node("Far%d" % j, [x, h / 2 - 2, LENGTH + 40 + random.uniform(0, 80)], shape,
-                         [w, h, 60], far, fog=False, smooth=0.0, segments=7 if shape != "Box" else None))
+        w = random.uniform(70, 120)
+        h = random.uniform(20, 40)
+        kids.append(node("Far%d" % j, [x, 6.5 + h / 2, LENGTH + 40 + random.uniform(0, 80)], shape,
+                         [w, h, 70], far, fog=False, smooth=0.0,
+                         segments=7 if shape != "Box" else None))
     return {"type": "Template", "name": "Scenery" + name, "children": kids}
 
 
