@@ -253,6 +253,8 @@ LAYOUTS = [
           line(-1.3, 9, 3, name="pay b"), brick(-1.25, 14, 4), barrier(1.5, 14),
           line(1.3, 17, 3, name="pay c"), brick(1.25, 22, 3), barrier(-1.5, 22),
           diamonds(0, 25, 3)),
+        M("Straight", magnet(0, 3), row(8, [-2, 2]), row(10, [-2, 2]), row(12, [-2, 2]),
+          diamonds(-2, 16, 4), diamonds(2, 16, 4)),
         M("Bridge"),
         M("Straight", arc(3, 9, 1.5, -1.5), diamonds(0, 16, 5)),
         M("Dash"),
@@ -439,8 +441,38 @@ def inline_module(m, length, colour):
     return kids
 
 
+def template_length(kind):
+    """The extent along z of a track template's solid floors (its length as laid end to end),
+    or the length it had when the layouts were written."""
+    path = os.path.join(ROOT, "assets", "Prefabs", "Track", kind + ".json")
+    end = None
+
+    def walk(n, z0, sz):
+        nonlocal end
+        t = n.get("transform", {})
+        pos = t.get("position", [0, 0, 0])
+        scale = t.get("scale", [1, 1, 1])
+        z = z0 + pos[2] * sz
+        for c in n.get("components", []):
+            if c.get("type") == "BoxCollider" and not c.get("IsTrigger", False):
+                depth = c.get("Size", [1, 1, 1])[2] * scale[2] * sz
+                far = z + c.get("Center", [0, 0, 0])[2] * scale[2] * sz + depth / 2
+                end = far if end is None else max(end, far)
+        for ch in n.get("children", []):
+            if "template" not in ch:
+                walk(ch, z, sz * scale[2])
+
+    try:
+        walk(json.load(open(path)), 0, 1)
+    except (OSError, ValueError, KeyError, IndexError):
+        end = None
+    return round(end) if end else MODULES[kind]
+
+
 def module_length(m):
-    return MODULES.get(m["kind"], m.get("length", 30))
+    if m["kind"] in MODULES:
+        return template_length(m["kind"])
+    return m.get("length", 30)
 
 
 def level_json(name, theme, modules, skipped):

@@ -74,6 +74,12 @@ int AutoplayBot::NumberOf(const TrackPart& part) const {
     return v && v->is_number_integer() ? v->get<int>() : 0;
 }
 
+bool AutoplayBot::OnSlide(float x, float z) const {
+    for (const TrackPart* a : _model->At(TrackPartRole::Area, z))
+        if (a->Kind == "SliderArea" && x >= a->Box.Min.x && x <= a->Box.Max.x) return true;
+    return false;
+}
+
 float AutoplayBot::LaneScore(float x, const BotView& view) const {
     const float z0 = view.Position.z;
     float score = -0.3f * std::abs(x - view.Position.x) - 0.05f * std::abs(x);
@@ -81,9 +87,10 @@ float AutoplayBot::LaneScore(float x, const BotView& view) const {
     // worse than one closed further on, however long the later closure is (the bot changes
     // lanes again on the way).
     float blocked = kLookAhead + 1;
-    // The floor must hold the whole body in this lane.
+    // The floor must hold the whole body in this lane (over a slide the rails hold it).
     for (float dz = 0.25f; dz <= kLookAhead && z0 + dz < _model->EndZ; dz += 0.25f)
-        if (!_model->FloorAt(x - kBody, z0 + dz) || !_model->FloorAt(x + kBody, z0 + dz)) {
+        if ((!_model->FloorAt(x - kBody, z0 + dz) || !_model->FloorAt(x + kBody, z0 + dz)) &&
+            !OnSlide(x, z0 + dz)) {
             blocked = dz;
             break;
         }

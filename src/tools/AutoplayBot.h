@@ -61,6 +61,8 @@ public:
 private:
     float ChooseLane(const BotView& view) const;
     float LaneScore(float x, const BotView& view) const;
+    /// Whether (x, z) is over a slide, where the runner hangs from the rails.
+    bool OnSlide(float x, float z) const;
     int NumberOf(const TrackPart& part) const;
 
     BotKind _kind;

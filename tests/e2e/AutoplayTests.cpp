@@ -7,8 +7,14 @@
 // today is reaching that end without leaving the floor before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "src/GameBoot.h"
 #include "src/tools/Autoplay.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Guards.h"
+#include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
 
@@ -123,4 +129,39 @@ TEST(Autoplay, TheCarefulBotBalancesOnAPlankWhereARunnerLeftAloneFalls) {
             EXPECT_EQ(runner.GetFailureReason(), EnumFailureReasons::SinglePlankBridge);
         }
     }
+}
+
+TEST(Autoplay, TheProgramPrintsTheSameLinesForASeedOnEveryRun) {
+    const auto run = [](const std::string& seed) {
+        TestSupport::TempDir data, state;
+        const std::string statePath = state.Path().string();
+        TestSupport::EnvVar stateHome("XDG_STATE_HOME", statePath.c_str());
+        TestSupport::AssetRootGuard root;
+        TestSupport::ProjectSettingsGuard settings;
+        TestSupport::LanguageGuard language;
+        std::vector<std::string> args = {"brawnlane",  "--headless",
+                                         "--autoplay", "5",
+                                         "--bot",      "careless",
+                                         "--seed",     seed,
+                                         "--assets",   TestSupport::ShippedAssets().string(),
+                                         "--data-dir", data.Path().string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunGame(int(argv.size()), argv.data()), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        LaunchOptions::Set({});
+        // The attempt lines and the summary; the log around them tells times of day.
+        std::string lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("level ") || line.starts_with("autoplay: ")) lines += line + "\n";
+        return lines;
+    };
+    const std::string first = run("11");
+    EXPECT_NE(first.find("autoplay: "), std::string::npos) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 6) << first;
+    EXPECT_EQ(run("11"), first);
+    EXPECT_NE(run("12"), first) << "another seed plays otherwise";
 }

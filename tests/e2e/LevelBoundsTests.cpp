@@ -3,6 +3,8 @@
 // player does, wins each level at its first attempt and reaches the finish steps; the careless
 // bot, given the upgrades the careful one had on reaching a level, loses at least a third of
 // the levels from level 4 on. A level that breaks a bound is named with its attempt line.
+// The careful bot's path also keeps to the floors the track model reads (the ones the level
+// check and the level maps work from).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,7 @@ struct Reached {
 struct CarefulRun {
     std::vector<Reached> Saves;
     std::vector<AutoplayAttempt> Attempts;
+    std::vector<TrackModel> Tracks;
 };
 
 /// The careful bot plays every level in order from a new save; a level it loses is stepped
@@ -41,6 +44,7 @@ const CarefulRun& Careful() {
             const PlayerDataEntity& save = game.Record();
             r.Saves.push_back({save.Level, save.Gold, save.MuscleLevel, save.MuscleLimitLevel});
             r.Attempts.push_back(autoplay.PlayAttempt(200));
+            r.Tracks.push_back(autoplay.GetTrack());
             if (!r.Attempts.back().Won) {
                 autoplay.WaitForLevel();
                 game.Data().UpdateLevel(i + 1);

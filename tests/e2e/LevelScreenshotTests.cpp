@@ -106,9 +106,8 @@ protected:
         part.SetActive(active);
         if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
             std::string error;
-            EXPECT_TRUE(with.WritePng((std::filesystem::path(keep) / ("level_" + name + ".png"))
-                                          .string(),
-                                      error))
+            EXPECT_TRUE(with.WritePng(
+                (std::filesystem::path(keep) / ("level_" + name + ".png")).string(), error))
                 << error;
         }
         Shot s{name, 0, 0, with.At(kWidth / 2, with.GetHeight() - 2), wantSky};
@@ -145,9 +144,8 @@ TEST_F(LevelScreens, StartWallBridgeDashAndFinishReadAtAGlance) {
     gm.LoadLevelScene();
     Autoplay autoplay(*scene, BotKind::Careful, 1);
     autoplay.WaitForLevel();
-    for (int i = 0; i < 60 && !(gm.PlayerCtrl && gm.PlayerCtrl->GetPlayerState() ==
-                                                      PlayerState::Idle);
-         ++i)
+    for (int i = 0;
+         i < 60 && !(gm.PlayerCtrl && gm.PlayerCtrl->GetPlayerState() == PlayerState::Idle); ++i)
         scene->Tick(1.0 / 60);
     ASSERT_TRUE(gm.PlayerCtrl);
     const BgColorStruct& sky = data.GameDataCfg->BgColorsOfLevel(kLevel);
@@ -171,8 +169,7 @@ TEST_F(LevelScreens, StartWallBridgeDashAndFinishReadAtAGlance) {
                 if (m.Name.starts_with("Bridge") && view.Position.z >= m.StartZ &&
                     view.Position.z <= m.EndZ)
                     if (Transform* bridge = level.Find(m.Name))
-                        shots["bridge"] =
-                            Take("bridge", bridge->GetGameObject(), sky.NormalColor);
+                        shots["bridge"] = Take("bridge", bridge->GetGameObject(), sky.NormalColor);
         dashFrames = view.State == PlayerState::Dash ? dashFrames + 1 : 0;
         // Past the half second the background takes to turn.
         if (dashFrames == 40 && !shots.count("dash"))
@@ -185,8 +182,7 @@ TEST_F(LevelScreens, StartWallBridgeDashAndFinishReadAtAGlance) {
             for (const TrackModule& m : track.Modules)
                 if (m.Name.starts_with("Finish") && view.Position.z >= m.StartZ + 6)
                     if (Transform* finish = level.Find(m.Name))
-                        shots["finish"] =
-                            Take("finish", finish->GetGameObject(), sky.DiamondColor);
+                        shots["finish"] = Take("finish", finish->GetGameObject(), sky.DiamondColor);
     };
     const AutoplayAttempt a = autoplay.PlayAttempt(120);
     EXPECT_TRUE(a.Won) << a.ToString();
