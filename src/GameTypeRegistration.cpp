@@ -30,10 +30,23 @@
 #include "src/track/BarrierWallItem.h"
 #include "src/track/BrickItem.h"
 #include "src/track/BrickWallItem.h"
+#include "src/track/ColouredEf.h"
+#include "src/track/DashArea.h"
+#include "src/track/DashEndArea.h"
+#include "src/track/DashStartArea.h"
+#include "src/track/DeadArea.h"
 #include "src/track/DiamondItem.h"
+#include "src/track/FinishArea.h"
+#include "src/track/FinishDashArea.h"
+#include "src/track/FinishDiamondArea.h"
 #include "src/track/MagnetFloorItem.h"
 #include "src/track/MagnetItem.h"
+#include "src/track/PeopleIdle.h"
+#include "src/track/ScorePeopleItem.h"
+#include "src/track/SingleBridgeArea.h"
+#include "src/track/SliderArea.h"
 #include "src/track/SliderItem.h"
+#include "src/track/SpecialArea.h"
 #include "src/track/TrackItemCheck.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/CountingNumber.h"
@@ -87,6 +100,21 @@ void RegisterGameTypes() {
     registry.RegisterComponent<BrickWallItem>("BrickWallItem");
     registry.RegisterComponent<BarrierWallItem>("BarrierWallItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
+    registry.RegisterComponent<BaseArea>("BaseArea");
+    registry.RegisterComponent<SliderArea>("SliderArea");
+    registry.RegisterComponent<SingleBridgeArea>("SingleBridgeArea");
+    registry.RegisterComponent<SpecialArea>("SpecialArea");
+    registry.RegisterComponent<DeadArea>("DeadArea");
+    registry.RegisterComponent<DashStartArea>("DashStartArea");
+    registry.RegisterComponent<DashEndArea>("DashEndArea");
+    registry.RegisterComponent<FinishArea>("FinishArea");
+    registry.RegisterComponent<FinishDiamondArea>("FinishDiamondArea");
+    registry.RegisterComponent<DashArea>("DashArea");
+    registry.RegisterRecord<ScoreRangeStruct>("ScoreRangeStruct");
+    registry.RegisterComponent<FinishDashArea>("FinishDashArea");
+    registry.RegisterComponent<ScorePeopleItem>("ScorePeopleItem");
+    registry.RegisterComponent<PeopleIdle>("PeopleIdle");
+    registry.RegisterComponent<ColouredEf>("ColouredEf");
     RegisterTrackItemCheck();
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");

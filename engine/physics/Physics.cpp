@@ -41,6 +41,13 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
+Vector3 Physics::GetGravity() {
+    Scene* scene = Scene::Active();
+    // A scene without colliders has no world yet; one would start with the default.
+    const PhysicsWorld* world = scene ? scene->GetSystem<PhysicsWorld>() : nullptr;
+    return world ? world->GetGravity() : Vector3{0, -9.81f, 0};
+}
+
 std::uint32_t Physics::GetMask(std::initializer_list<std::string_view> layerNames) {
     std::uint32_t mask = 0;
     for (std::string_view name : layerNames) {

@@ -33,6 +33,9 @@ public:
     static bool Raycast(Scene& scene, const Vector3& origin, const Vector3& direction,
                         float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
 
+    /// The gravity of the active scene's physics world; (0, -9.81, 0) without one.
+    static Vector3 GetGravity();
+
     /// The layer mask of the named layers; unknown names are logged and left out.
     static std::uint32_t GetMask(std::initializer_list<std::string_view> layerNames);
 };

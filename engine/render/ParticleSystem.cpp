@@ -83,6 +83,7 @@ void ParticleSystem::Simulate(float dt) {
         }
         p.Velocity = (p.Velocity + gravity * dt) * keep;
         p.Position += p.Velocity * dt;
+        p.Rotation += p.AngularVelocity * dt;
         ++i;
     }
 
@@ -158,6 +159,12 @@ void ParticleSystem::EmitOne() {
     p.Lifetime = std::max(1e-3f, Pick(StartLifetime));
     p.Size = std::max(0.0f, Pick(StartSize));
     p.StartColor = StartColor;
+    if (!StartColors.empty())
+        p.StartColor =
+            StartColor *
+            StartColors[std::size_t(Random::Range(0, static_cast<int>(StartColors.size())))];
+    p.Rotation = Pick(StartRotation);
+    p.AngularVelocity = Pick(RotationSpeed);
     const Vector3 velocity = dir * Pick(StartSpeed);
     if (SimulationSpace == ParticleSpace::World) {
         p.Position = GetTransform().TransformPoint(pos);
@@ -177,6 +184,14 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 
 float ParticleSystem::SizeOf(const Particle& p) const {
     return p.Size * Math::Lerp(SizeOverLifetime.x, SizeOverLifetime.y, p.Age / p.Lifetime);
+}
+
+Vector2 ParticleSystem::AspectOf(const Particle& p) const {
+    if (!Flutter) return {1, 1};
+    // Turning over about its own diagonal-ish axis at a pace unlike the spin, so the square
+    // never shows the same face in step with its turn; never quite edge-on, so it stays seen.
+    const float turn = (p.Rotation * 1.7f + p.Age * 90) * Math::Deg2Rad;
+    return {0.2f + 0.8f * std::abs(std::cos(turn)), 1};
 }
 
 Vector3 ParticleSystem::WorldPositionOf(const Particle& p) const {
@@ -203,6 +218,9 @@ Bounds ParticleSystem::GetWorldBounds() const {
 
 void ParticleSystem::OnEnable() {
     RenderWorld::Of(GetScene()).Particles.Add(this);
+    // Room for the most it will hold, once: emitting then never allocates in a frame.
+    if (_particles.capacity() < std::size_t(std::max(MaxParticles, 0)))
+        _particles.reserve(std::size_t(std::max(MaxParticles, 0)));
     if (PlayOnAwake) {
         Stop(true);
         Play();
@@ -227,6 +245,10 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("StartSpeed", &ParticleSystem::StartSpeed)
         .Field("StartSize", &ParticleSystem::StartSize)
         .Field("StartColor", &ParticleSystem::StartColor)
+        .Field("StartColors", &ParticleSystem::StartColors)
+        .Field("StartRotation", &ParticleSystem::StartRotation)
+        .Field("RotationSpeed", &ParticleSystem::RotationSpeed)
+        .Field("Flutter", &ParticleSystem::Flutter)
         .Field("GravityModifier", &ParticleSystem::GravityModifier)
         .Field("Drag", &ParticleSystem::Drag)
         .Field("SimulationSpace", &ParticleSystem::SimulationSpace)

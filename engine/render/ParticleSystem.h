@@ -13,7 +13,10 @@
 //       "GravityModifier": 1, "Blend": "Additive",
 //       "ColorOverLifetime": {"Keys": [{"Time": 0, "Color": "#ffe08a"}, {"Time": 1, "Color":
 //       "#ff800000"}]} }
-// Ranges ([min, max]) pick a random value per particle.
+// Ranges ([min, max]) pick a random value per particle. Confetti takes each particle's colour
+// from a palette and spins every square its own way:
+//     "StartColors": ["#ff3b6b", "#ffd23f", "#3bd16f"], "StartRotation": [0, 360],
+//     "RotationSpeed": [-540, 540], "Flutter": true
 #pragma once
 
 #include <vector>
@@ -71,6 +74,9 @@ struct Particle {
     float Lifetime = 1;
     float Size = 1;
     Color StartColor = Color::White();
+    /// Turn in the view plane, degrees, and its speed, degrees per second.
+    float Rotation = 0;
+    float AngularVelocity = 0;
 };
 
 class ParticleSystem : public Component {
@@ -87,6 +93,15 @@ public:
     /// Diameter in scene units.
     Vector2 StartSize{0.2f, 0.2f};
     Engine::Color StartColor = Color::White();
+    /// A palette: each particle takes one of these at random (times StartColor); empty:
+    /// StartColor alone.
+    std::vector<Color> StartColors;
+    /// Each particle's turn at birth, degrees.
+    Vector2 StartRotation{0, 0};
+    /// Each particle's spin, degrees per second; a range across zero spins both ways.
+    Vector2 RotationSpeed{0, 0};
+    /// The sprite turns over as it spins, its width swinging like a falling paper square.
+    bool Flutter = false;
     /// Multiples of the world's gravity (9.81 downwards).
     float GravityModifier = 0;
     /// Share of the velocity lost per second.
@@ -137,6 +152,8 @@ public:
     /// A particle's colour and diameter now.
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
+    /// A particle's drawn width and height as shares of its size (Flutter narrows the width).
+    Vector2 AspectOf(const Particle& p) const;
     /// A particle's position in world space.
     Vector3 WorldPositionOf(const Particle& p) const;
     /// The box around the particles in world space.

@@ -779,7 +779,12 @@ struct RenderSystem::Impl {
             const Particle& p = particles[i];
             const Vector3 c = ps.WorldPositionOf(p);
             const float h = ps.SizeOf(p) * 0.5f;
-            const Vector3 r = f.Right * h, u = f.Up * h;
+            const Vector2 aspect = ps.AspectOf(p);
+            // The quad's half axes, turned by the particle's rotation in the view plane.
+            const float a = p.Rotation * Math::Deg2Rad;
+            const Vector3 across = f.Right * std::cos(a) + f.Up * std::sin(a);
+            const Vector3 along = f.Up * std::cos(a) - f.Right * std::sin(a);
+            const Vector3 r = across * (h * aspect.x), u = along * (h * aspect.y);
             PushQuad(c - r - u, c + r - u, c + r + u, c - r + u, ps.ColorOf(p));
         }
         Stats.Particles += static_cast<int>(particles.size());

@@ -89,6 +89,7 @@ void CameraManager::ChangeBGClippingFar(int farValue) {
 void CameraManager::UseLevelColors(const BgColorStruct& colors) {
     _bgColorStruct = colors;
     _hasLevelColors = true;
+    _cameraBgState = CameraBGState::Normal;
     _bgTween.Kill();
     _fogTween.Kill();
     Camera* camera = MainCamera.Get();
@@ -116,6 +117,7 @@ void CameraManager::ChangeCameraBGState(CameraBGState cameraBgState) {
             throw std::out_of_range("cameraBgState: " + std::to_string(int(cameraBgState)) +
                                     " is not a background state");
     }
+    _cameraBgState = cameraBgState;
     Camera* camera = MainCamera.Get();
     if (!camera) return;
     const bool scenery = cameraBgState == CameraBGState::Normal;

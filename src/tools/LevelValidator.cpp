@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "src/data/DataManager.h"
 #include "src/data/GameDataConfig.h"
+#include "src/track/TrackDataCheck.h"
 
 namespace Brawnlane {
 
@@ -209,7 +210,10 @@ std::vector<LevelProblem> LevelValidator::CheckTemplate(const Template& tmpl,
     Scene scratch;
     GameObject* root = Instantiate(tmpl, nullptr, true, &scratch);
     if (!root) return {{level, "", "the template builds no object"}};
-    return Check(TrackModel::Read(*root, level, &tmpl), &tmpl, limits);
+    std::vector<LevelProblem> out = Check(TrackModel::Read(*root, level, &tmpl), &tmpl, limits);
+    for (TrackDataProblem& p : TrackDataCheck::Check(*root))
+        out.push_back({level, std::move(p.Path), std::move(p.What)});
+    return out;
 }
 
 std::vector<LevelProblem> LevelValidator::CheckShippedLevels(std::size_t* checked) {

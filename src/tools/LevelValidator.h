@@ -2,8 +2,9 @@
 // in a scratch scene, reads it as a TrackModel and reports each problem with the level, the
 // object path and what is wrong: gaps in the track that no DeadArea covers, items floating
 // above or sunk into the floor or beyond its sides, modules without a resurgence point, dash
-// ends before their starts, a missing or misplaced finish, numbers out of range and items
-// that overlap. Run by --check-assets for every template in GameDataConfig.LevelObjs.
+// ends before their starts, a missing or misplaced finish, numbers out of range, items
+// that overlap, and dash and finish sections whose data the game can only paper over. Run by
+// --check-assets for every template in GameDataConfig.LevelObjs.
 #pragma once
 
 #include <string>

@@ -116,12 +116,12 @@ struct Reader {
                 claimed = true;
             }
         }
-        if (!claimed)
-            for (const Collider* c : go.GetComponents<Collider>())
-                if (!c->IsTrigger()) {
-                    Add(Model.Floors, TrackPartRole::Floor, "Floor", go, module, node, false);
-                    break;
-                }
+        // A solid area (a plank) is also walked on.
+        for (const Collider* c : go.GetComponents<Collider>())
+            if (!c->IsTrigger()) {
+                Add(Model.Floors, TrackPartRole::Floor, "Floor", go, module, node, false);
+                break;
+            }
         const Transform& t = go.GetTransform();
         const Template::Node* n = Tmpl && node >= 0 ? &Tmpl->GetNodes()[node] : nullptr;
         for (std::size_t i = 0; i < t.GetChildCount(); ++i) {

@@ -18,6 +18,9 @@
 #include "engine/render/RenderSystem.h"
 #include "src/core/EventUtil.h"
 #include "src/player/DiscItem.h"
+#include "src/track/DashStartArea.h"
+#include "src/track/FinishDashArea.h"
+#include "src/track/ScorePeopleItem.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameHarness.h"
 
@@ -64,6 +67,18 @@ AllocationCount PlayCounted(GameHarness& game, int frames, const std::function<v
     for (Brawnlane::DiscItem* d : game.GetScene().FindObjectsOfType<Brawnlane::DiscItem>())
         if (d->GetDiscState() == Brawnlane::DiscState::Floor)
             game.GetScene().DestroyImmediate(&d->GetGameObject());
+    // So do a dash's gate (its guide fades in and out by a tween per use, as the start guide
+    // does), the people a hit sends flying with their effects, and the finish steps, whose
+    // first touches make the physics' contact records once per run.
+    for (Brawnlane::DashStartArea* a :
+         game.GetScene().FindObjectsOfType<Brawnlane::DashStartArea>())
+        game.GetScene().DestroyImmediate(&a->GetGameObject());
+    for (Brawnlane::ScorePeopleItem* p :
+         game.GetScene().FindObjectsOfType<Brawnlane::ScorePeopleItem>())
+        game.GetScene().DestroyImmediate(&p->GetGameObject());
+    for (Brawnlane::FinishDashArea* f :
+         game.GetScene().FindObjectsOfType<Brawnlane::FinishDashArea>())
+        game.GetScene().DestroyImmediate(&f->GetGameObject());
     EventUtil::SendMessage(EventEnum::GameStart);
     EXPECT_EQ(game.Game().GetEnumGameState(), EnumGameState::Playing);
     std::int64_t finger = 1;

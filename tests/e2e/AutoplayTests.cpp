@@ -49,12 +49,16 @@ TEST(Autoplay, TheCarefulBotRunsEveryShippedLevelToItsEndOnTheFloor) {
         SCOPED_TRACE(p.Attempt.ToString());
         EXPECT_EQ(p.Attempt.Level, int(i) + 1);
         EXPECT_FALSE(p.Attempt.Template.empty());
-        EXPECT_TRUE(p.Attempt.PastEnd);
-        EXPECT_FLOAT_EQ(p.Attempt.Reached, 1.0f);
-        EXPECT_EQ(p.Attempt.Reason, "NoGround");
+        EXPECT_TRUE(p.Attempt.Won);
+        EXPECT_EQ(p.Attempt.Reason, "");
         ASSERT_GT(p.Attempt.Path.size(), 10u);
         for (const Engine::Vector2& xz : p.Attempt.Path) {
             if (xz.y >= p.Track.EndZ - 0.5f) continue;
+            // Over a slide's gap the runner hangs from the rails.
+            bool sliding = false;
+            for (const TrackPart* a : p.Track.At(TrackPartRole::Area, xz.y))
+                sliding = sliding || a->Kind == "SliderArea";
+            if (sliding) continue;
             EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
                 << "off the floor at x " << xz.x << ", z " << xz.y;
         }

@@ -1,5 +1,6 @@
 // --check-assets on a copy of the shipped assets with two levels broken: the program fails
 // and names each level, the object and what is wrong; the shipped assets pass.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +74,12 @@ TEST_F(CheckAssetsProgram, NamesEachBrokenLevelAndPassesTheShippedOnes) {
     const std::filesystem::path levels = copy.Path() / "Prefabs" / "Levels";
     Edit(levels / "Level03.json",
          [](nlohmann::json& l) { Module(l, "Bridge")["transform"]["position"][2] = 52; });
-    Edit(levels / "Level04.json", [](nlohmann::json& l) { Module(l, "Finish")["name"] = "Goal"; });
+    Edit(levels / "Level04.json", [](nlohmann::json& l) {
+        auto& modules = l["children"];
+        modules.erase(std::remove_if(modules.begin(), modules.end(),
+                                     [](const nlohmann::json& m) { return m["name"] == "Finish"; }),
+                      modules.end());
+    });
     EXPECT_EQ(Run(copy.Path(), printed), 1);
     for (const char* line :
          {"Prefabs/Levels/Level03: Straight/Floor: gap in the track from z 50.00 to z 52.00",

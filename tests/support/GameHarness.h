@@ -55,6 +55,7 @@ public:
         Listen<EventEnum::GameFail>();
         Listen<EventEnum::GameWin>();
         Listen<EventEnum::GameEndPoint>();
+        Listen<EventEnum::DashEnd>();
         Listen<EventEnum::UpdateDiscSkin>();
         Listen<EventUIEnum::UpdateGoldText>();
         Listen<EventUIEnum::UpdateLevelText>();

@@ -2,6 +2,8 @@
 // constraints, kinematic switching both ways, bodies added and removed at run time, teleports
 // by transform writes, and the pose written back under a parent.
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestKit.h"
 
 using namespace Engine;
@@ -237,4 +239,12 @@ TEST_F(RigidbodyTest, ChildColliderBelowAMovedObjectMovesWithIt) {
     axle.GetTransform().SetLocalPosition({0, -1.5f, 0});
     Steps(150);
     EXPECT_NEAR(rb.GetPosition().y, 2.0f, 0.02f);
+}
+
+TEST_F(RigidbodyTest, GravityIsTheActiveWorldsOrTheDefault) {
+    // A scene without colliders has no world yet: the default a world starts with.
+    EXPECT_EQ(Physics::GetGravity(), Vector3(0, -9.81f, 0));
+    MakeBox(scene, "Ground", {0, 0, 0}, {1, 1, 1});
+    PhysicsWorld::Of(scene).SetGravity({0, -3, 1});
+    EXPECT_EQ(Physics::GetGravity(), Vector3(0, -3, 1));
 }

@@ -1,7 +1,10 @@
 // Particle systems and trails simulate with game time, without a window: emission by rate and
-// bursts, the play/stop/pause controls, the end of a one-shot system, spaces and gravity; a
-// trail's points and their lifetime.
+// bursts, the play/stop/pause controls, the end of a one-shot system, spaces and gravity,
+// palettes and spin; a trail's points and their lifetime.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -169,4 +172,47 @@ TEST(Trail, KeepsPointsAsItsObjectMovesAndDropsThemWithAge) {
     trail.Emitting = false;
     scene.RunFrames(30, 0.02);
     EXPECT_TRUE(trail.GetPoints().empty());
+}
+
+TEST_F(Particles, APaletteColoursEachParticleAndEachSpinsItsOwnWay) {
+    ParticleSystem& ps = Add();
+    const std::vector<Color> palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    ps.StartColors = palette;
+    ps.StartColor = {1, 1, 1, 0.5f};
+    ps.StartRotation = {0, 360};
+    ps.RotationSpeed = {-600, 600};
+    ps.Emit(60);
+    int seen[3] = {};
+    bool bothWays[2] = {};
+    for (const Particle& p : ps.GetParticles()) {
+        int match = -1;
+        for (int i = 0; i < 3; ++i)
+            if (p.StartColor == palette[std::size_t(i)] * ps.StartColor) match = i;
+        ASSERT_GE(match, 0) << "every colour comes from the palette, tinted";
+        ++seen[match];
+        EXPECT_GE(p.Rotation, 0);
+        EXPECT_LE(p.Rotation, 360);
+        bothWays[p.AngularVelocity > 0 ? 1 : 0] = true;
+    }
+    EXPECT_GT(seen[0] * seen[1] * seen[2], 0) << "and every palette colour is used";
+    EXPECT_TRUE(bothWays[0] && bothWays[1]);
+
+    const Particle before = ps.GetParticles()[0];
+    ps.Simulate(0.25f);
+    const Particle& after = ps.GetParticles()[0];
+    EXPECT_NEAR(after.Rotation, before.Rotation + before.AngularVelocity * 0.25f, 1e-3f);
+
+    // Without a palette and spin, particles keep StartColor and do not turn; Flutter narrows
+    // the drawn width as a square turns over, never to nothing.
+    ParticleSystem& plain = Add();
+    plain.Emit(1);
+    EXPECT_EQ(plain.GetParticles()[0].StartColor, plain.StartColor);
+    EXPECT_EQ(plain.GetParticles()[0].AngularVelocity, 0);
+    EXPECT_EQ(plain.AspectOf(plain.GetParticles()[0]), Vector2(1, 1));
+    ps.Flutter = true;
+    float narrowest = 1;
+    for (const Particle& p : ps.GetParticles())
+        narrowest = std::min(narrowest, ps.AspectOf(p).x);
+    EXPECT_LT(narrowest, 0.6f);
+    EXPECT_GE(narrowest, 0.2f);
 }

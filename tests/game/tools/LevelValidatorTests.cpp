@@ -162,3 +162,30 @@ TEST_F(LevelValidatorTest, TheShippedLevelsPass) {
     EXPECT_EQ(all, "");
     EXPECT_GE(checked, 5u);
 }
+
+TEST_F(LevelValidatorTest, DashAndFinishDataTheGameOnlyPapersOverIsReported) {
+    json level = SoundLevel();
+    Child(level, "Straight")["children"].push_back(
+        {{"name", "DashArea"}, {"components", json::array({{{"type", "DashArea"}}})}});
+    json& finish = Child(level, "Finish");
+    finish["children"].push_back(Box("Line", {0, 1.5f, 15}, {5, 3, 1}, "FinishArea", true));
+    json person = Box("Person", {0, 0.2f, 8}, {0.4f, 0.4f, 0.4f});
+    person["components"].push_back({{"type", "ScorePeopleItem"}, {"ScoreType", 2}});
+    finish["children"].push_back(
+        {{"name", "Steps"},
+         {"components",
+          json::array({{{"type", "FinishDashArea"},
+                        {"ScoreColors", {"#ff0000", "#00ff00"}},
+                        {"ScoreRangeStructs", {{{"MinScore", 1}, {"MaxScore", 3}}}}}})},
+         {"children", json::array({person})}});
+    std::vector<std::string> found;
+    for (const LevelProblem& p : Check(level))
+        found.push_back(p.Path + ": " + p.What);
+    const std::vector<std::string> expected = {
+        "Straight/DashArea: DashArea has no crowd templates (CrowdPfbs): the dash stays empty",
+        "Finish/Line: FinishArea has no FinishPointTrans: the runner has nowhere to walk",
+        "Finish/Steps: step 1 draws x1 to x3 but ScoreColors holds 2 colour(s)",
+        "Finish/Steps/Person: step 2 has no range in ScoreRangeStructs (1 steps)",
+    };
+    EXPECT_EQ(found, expected);
+}
