@@ -44,7 +44,7 @@ ITEMS = {
     "BrickWallHalf": ("Prefabs/Items/BrickWallHalf", "BrickWallItem"),
     "BarrierWall": ("Prefabs/Items/BarrierWall", "BarrierWallItem"),
 }
-HAS_DEAD_AREA = False
+HAS_DEAD_AREA = True
 FLOOR_COLOUR = "#BCCBDD"
 
 
@@ -163,8 +163,8 @@ LAYOUTS = [
     ]),
     ("Level06", "Autumn", "Barrier walls: go round, never through", [
         M("Start", line(0, 8, 6)),
+        M("Slide", line(0, 1, 5), diamonds(0, 23, 4)),
         M("Straight", line(-1.2, 3, 6), barrier(1.25, 8), barrier(-1.25, 18), line(1.2, 16, 6)),
-        M("Slide", arc(4, 8, -1.5, 1.5), diamonds(1.5, 16, 5)),
         M("Straight", barrier(0, 6), line(-1.5, 10, 6), line(1.5, 10, 6), brick(0, 24, 8)),
         M("Bridge"),
         M("Straight", zig(3, 8), diamonds(0, 18, 4)),
@@ -208,10 +208,10 @@ LAYOUTS = [
     ("Level10", "Snow", "Slides and planks one after the other", [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8), barrier(0, 26)),
-        M("Slide", zig(3, 10), diamonds(0, 22, 4)),
+        M("Slide", line(0, 1, 5), diamonds(0, 23, 4)),
         M("Bridge"),
         M("Straight", arc(3, 9, 1.5, -1.5), brick(-1.25, 22, 6), barrier(1.25, 22)),
-        M("Slide", line(0, 3, 8), floor(1.25, 18), floor(-1.25, 22)),
+        M("Slide", line(-1.2, 1, 5), floor(1.25, 25), line(-1.3, 23, 5)),
         M("Straight", zig(3, 8), diamonds(0, 18, 5)),
         M("Dash"),
         M("Finish"),
@@ -266,7 +266,7 @@ LAYOUTS = [
           diamonds(-1.8, 12, 6), barrier(0, 24)),
         M("Holes", line(0, 3, 10, name="bridge of land"), holes=[(-1.6, 2, 1.8, 16),
                                                                  (1.6, 2, 1.8, 16)]),
-        M("Slide", zig(3, 8), floor(0, 25)),
+        M("Slide", row(2, [-1.5, 0, 1.5]), row(4, [-1.5, 0, 1.5]), floor(0, 25), line(-1.8, 23, 5)),
         M("Straight", brick(0, 6, 10), arc(10, 9, -1.5, 1.5), barrier(-1.25, 24), barrier(1.25, 28)),
         M("Bridge"),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8)),
@@ -294,7 +294,7 @@ LAYOUTS = [
         M("Straight", barrier(0, 4), line(-1.6, 6, 6), line(1.6, 6, 6), floor(-1.25, 18),
           brick(1.25, 18, 8), barrier(-1.25, 26)),
         M("Bridge"),
-        M("Slide", zig(3, 10), diamonds(0, 20, 5)),
+        M("Straight", zig(3, 10), diamonds(0, 23, 4)),
         M("Holes", line(0, 3, 8), holes=[(-1.6, 2, 1.8, 20), (1.6, 2, 1.8, 20)]),
         M("Straight", brick(0, 8, 12), arc(12, 9, -1.5, 1.5)),
         M("Dash"),
@@ -319,7 +319,7 @@ LAYOUTS = [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8)),
         M("Dash"),
-        M("Slide", arc(3, 9, -1.5, 1.5), floor(1.25, 18), floor(-1.25, 24)),
+        M("Straight", arc(3, 9, -1.5, 1.5), floor(1.25, 18), floor(-1.25, 24)),
         M("Straight", brick(-1.25, 6, 6), brick(1.25, 6, 16), line(0, 10, 8), barrier(-1.25, 24),
           magnet(1.25, 26)),
         M("Straight", row(3, [-2, 2]), row(5, [-2, 2]), diamonds(-2, 8, 5), diamonds(2, 8, 5)),
@@ -339,7 +339,7 @@ LAYOUTS = [
         M("Bridge"),
         M("Straight", floor(-1.25, 4), floor(1.25, 12), line(1.25, 2, 4), line(-1.25, 10, 4),
           brick(0, 24, 12)),
-        M("Slide", zig(3, 10), diamonds(0, 22, 4)),
+        M("Slide", line(0, 1, 5), diamonds(0, 23, 4)),
         M("Bridge"),
         M("Straight", arc(3, 9, -1.5, 1.5), barrier(0, 20), line(-1.6, 18, 4), line(1.6, 18, 4)),
         M("Dash"),

@@ -76,7 +76,8 @@ int AutoplayBot::NumberOf(const TrackPart& part) const {
 
 bool AutoplayBot::OnSlide(float x, float z) const {
     for (const TrackPart* a : _model->At(TrackPartRole::Area, z))
-        if (a->Kind == "SliderArea" && x >= a->Box.Min.x && x <= a->Box.Max.x) return true;
+        // The bar rests on both rails only from the middle of the slide.
+        if (a->Kind == "SliderArea" && std::abs(x - a->Box.Center().x) <= 0.1f) return true;
     return false;
 }
 
@@ -100,6 +101,9 @@ float AutoplayBot::LaneScore(float x, const BotView& view) const {
             float worth = 0;
             const TrackRole role = RoleOf(p.Kind, &worth);
             if (role == TrackRole::Ignore) continue;
+            // A dead area below the track's top is a pit: where the floor holds the runner
+            // it cannot fall in, and where it does not the floor test has said so.
+            if (p.Kind == "DeadArea" && p.Box.Max.y < -0.05f) continue;
             const float ahead = std::max(p.Box.Min.z - z0, 0.0f);
             const float weight = 1.0f - 0.5f * ahead / kLookAhead;
             if (role == TrackRole::Avoid && p.Kind == "BarrierWallItem") {
