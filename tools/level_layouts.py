@@ -120,6 +120,7 @@ LAYOUTS = [
         M("Start"),
         M("Straight", line(-1.2, 4, 6), line(1.2, 16, 6)),
         M("Straight", zig(3, 6), arc(17, 8, -1.5, 1.5)),
+        M("Straight", line(0, 3, 6), row(14, [-1.2, 1.2]), row(16, [-1.2, 1.2]), line(1.2, 20, 6)),
         M("Dash"),
         M("Finish"),
     ]),
@@ -332,14 +333,13 @@ LAYOUTS = [
     ("Level19", "Neon", "The long road: two crowds, two bridges", [
         M("Start", line(0, 8, 6)),
         M("Straight", line(-1.2, 3, 8), line(1.2, 13, 8), magnet(0, 26)),
-        M("Straight", row(4, [-2, 0, 2]), row(6, [-2, 0, 2]), diamonds(0, 12, 6), barrier(-1.5, 24),
-          barrier(1.5, 24, name="Barrier (2)")),
+        M("Straight", row(4, [-2, 0, 2]), row(6, [-2, 0, 2]), diamonds(0, 12, 6), barrier(0, 24)),
         M("Holes", line(0, 3, 8), holes=[(-1.6, 2, 1.8, 12), (1.6, 2, 1.8, 12)]),
         M("Dash"),
         M("Bridge"),
         M("Straight", floor(-1.25, 4), floor(1.25, 12), line(1.25, 2, 4), line(-1.25, 10, 4),
-          brick(0, 24, 12)),
-        M("Slide", line(0, 1, 5), diamonds(0, 23, 4)),
+          brick(0, 24, 8)),
+        M("Straight", zig(3, 10), diamonds(0, 23, 4)),
         M("Bridge"),
         M("Straight", arc(3, 9, -1.5, 1.5), barrier(0, 20), line(-1.6, 18, 4), line(1.6, 18, 4)),
         M("Dash"),
@@ -543,7 +543,9 @@ README_HEAD = """# Levels
 The shipped levels in play order (`GameDataConfig.LevelObjs`). Written by
 `tools/level_layouts.py` from the layouts in it; the maps by `brawnlane --level-map N
 --screenshot`, from above: the start on the left, x across (the left side of the track at the
-top), the careful bot's path as the pink line, resurgence points as crosses. CI holds every
+top), the careful bot's path from a new save as the pink line, resurgence points as crosses.
+"Careful run" is the careful bot's time on the level when it plays them all in order from a
+new save, buying upgrades as it goes (`brawnlane --headless --autoplay 20`). CI holds every
 level to two bounds (`LevelBounds` tests): the careful bot wins it at its first attempt with the
 upgrades a player reaching it has bought, and the careless bot loses at least a third of the
 levels from level 4 on.

@@ -22,6 +22,8 @@ constexpr RoleRow kRoles[] = {
     {"BarrierWallItem", TrackRole::Avoid, 0},
     {"DeadArea", TrackRole::Avoid, 0},
     {"BrickWallItem", TrackRole::Afford, 0},
+    // People in a dash and on the finish steps pay for each one knocked over.
+    {"ScorePeopleItem", TrackRole::Take, 1},
     // A magnet floor pulls two discs off the bar: a cost, not a death.
     {"MagnetFloorItem", TrackRole::Take, -2.5f},
 };

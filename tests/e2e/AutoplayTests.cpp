@@ -1,10 +1,7 @@
-// The autoplay on the shipped levels, headless through the game's own input: the careful bot
-// runs every level to the track's end on the floor, the careless bot's run is the same for the
-// same seed and steers where the careful one does not, and the gold goes to upgrades.
-//
-// The levels hold floors and modules only so far: no finish area ends a run and nothing on the
-// track kills, so a run that reaches the end of the track falls off it. "Finishing" a level
-// today is reaching that end without leaving the floor before it.
+// The autoplay on the shipped levels, headless through the game's own input: the careless
+// bot's run is the same for the same seed and steers, the program prints the same lines for a
+// seed on every run, the gold goes to upgrades and the careful bot balances on a plank. The
+// careful bot winning every level is LevelBoundsTests' job.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,36 +31,7 @@ Played PlayLevel(int level, BotKind bot, std::uint32_t seed) {
     return p;
 }
 
-std::size_t ShippedLevels() {
-    TestSupport::GameHarness game;
-    return game.Data().GameDataCfg->LevelObjs.size();
-}
-
 }  // namespace
-
-TEST(Autoplay, TheCarefulBotRunsEveryShippedLevelToItsEndOnTheFloor) {
-    const std::size_t count = ShippedLevels();
-    ASSERT_GE(count, 5u);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Played p = PlayLevel(int(i), BotKind::Careful, 1);
-        SCOPED_TRACE(p.Attempt.ToString());
-        EXPECT_EQ(p.Attempt.Level, int(i) + 1);
-        EXPECT_FALSE(p.Attempt.Template.empty());
-        EXPECT_TRUE(p.Attempt.Won);
-        EXPECT_EQ(p.Attempt.Reason, "");
-        ASSERT_GT(p.Attempt.Path.size(), 10u);
-        for (const Engine::Vector2& xz : p.Attempt.Path) {
-            if (xz.y >= p.Track.EndZ - 0.5f) continue;
-            // Over a slide's gap the runner hangs from the rails.
-            bool sliding = false;
-            for (const TrackPart* a : p.Track.At(TrackPartRole::Area, xz.y))
-                sliding = sliding || a->Kind == "SliderArea";
-            if (sliding) continue;
-            EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
-                << "off the floor at x " << xz.x << ", z " << xz.y;
-        }
-    }
-}
 
 TEST(Autoplay, TheCarelessBotSteersAndRepeatsItselfForASeed) {
     const Played a = PlayLevel(1, BotKind::Careless, 42);

@@ -33,46 +33,55 @@ struct CarefulRun {
 
 /// The careful bot plays every level in order from a new save; a level it loses is stepped
 /// over (after its failure is recorded) so that the later levels are still played.
-const CarefulRun& Careful() {
-    static const CarefulRun run = [] {
-        CarefulRun r;
-        TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
-        const int count = int(game.Data().GameDataCfg->LevelObjs.size());
-        Autoplay autoplay(game.GetScene(), BotKind::Careful, 1);
-        for (int i = 0; i < count; ++i) {
+CarefulRun PlayCarefully() {
+    CarefulRun r;
+    TestSupport::GameHarness game({}, TestSupport::GameHarness::DebugOptions());
+    const int count = int(game.Data().GameDataCfg->LevelObjs.size());
+    Autoplay autoplay(game.GetScene(), BotKind::Careful, 1);
+    for (int i = 0; i < count; ++i) {
+        autoplay.WaitForLevel();
+        const PlayerDataEntity& save = game.Record();
+        r.Saves.push_back({save.Level, save.Gold, save.MuscleLevel, save.MuscleLimitLevel});
+        r.Attempts.push_back(autoplay.PlayAttempt(200));
+        r.Tracks.push_back(autoplay.GetTrack());
+        if (!r.Attempts.back().Won) {
             autoplay.WaitForLevel();
-            const PlayerDataEntity& save = game.Record();
-            r.Saves.push_back({save.Level, save.Gold, save.MuscleLevel, save.MuscleLimitLevel});
-            r.Attempts.push_back(autoplay.PlayAttempt(200));
-            r.Tracks.push_back(autoplay.GetTrack());
-            if (!r.Attempts.back().Won) {
-                autoplay.WaitForLevel();
-                game.Data().UpdateLevel(i + 1);
-                game.Game().LoadLevelScene();
-            }
+            game.Data().UpdateLevel(i + 1);
+            game.Game().LoadLevelScene();
         }
-        return r;
-    }();
-    return run;
+    }
+    return r;
 }
 
 }  // namespace
 
-TEST(LevelBounds, TheCarefulBotWinsEveryLevelAndReachesTheFinishSteps) {
-    const CarefulRun& run = Careful();
+// One test for both bounds: the careless bot needs the saves of the careful run, which takes a
+// minute to play.
+TEST(LevelBounds, CarefulWinsEveryLevelAndCarelessLosesAThirdFromLevel4) {
+    const CarefulRun run = PlayCarefully();
     ASSERT_GE(run.Attempts.size(), 20u);
     for (std::size_t i = 0; i < run.Attempts.size(); ++i) {
         const AutoplayAttempt& a = run.Attempts[i];
         EXPECT_EQ(a.Level, int(i) + 1);
         EXPECT_TRUE(a.Won) << "level " << i + 1 << " (" << a.Template
                            << ") is lost by the careful bot: " << a.ToString();
-        EXPECT_GE(a.Multiplier, 1) << "level " << i + 1 << " (" << a.Template
+        EXPECT_GE(a.Multiplier, 2) << "level " << i + 1 << " (" << a.Template
                                    << "): the careful bot reached no finish step: " << a.ToString();
+        // Its path keeps to the floor: the floors the levels are checked by are the ones run on.
+        const TrackModel& track = run.Tracks[i];
+        for (const Engine::Vector2& xz : a.Path) {
+            if (xz.y >= track.EndZ - 0.5f) continue;
+            // Over a slide's gap the runner hangs from the rails.
+            bool sliding = false;
+            for (const TrackPart* area : track.At(TrackPartRole::Area, xz.y))
+                sliding = sliding || area->Kind == "SliderArea";
+            if (!sliding) {
+                EXPECT_NE(track.FloorAt(xz.x, xz.y), nullptr)
+                    << "level " << i + 1 << ": off the floor at x " << xz.x << ", z " << xz.y;
+            }
+        }
     }
-}
 
-TEST(LevelBounds, TheCarelessBotLosesAThirdOfTheLevelsFromLevel4On) {
-    const CarefulRun& run = Careful();
     constexpr int kFirst = 3;
     int levels = 0, lost = 0;
     std::string lines;

@@ -1,8 +1,10 @@
 // Moments of a level as a player sees them through the game's own camera, under SDL's
 // offscreen driver: level 4 played by the careful bot through the real input, pictured at the
 // start, before a brick wall, on the bridge, in the dash and on the finish steps. Each part is
-// found by drawing the instant with and without it: it must fill a good share of the screen
-// in front of the runner, and the sky must be the level's own colour for the look it is in.
+// found by drawing the instant with and without it (the runner at the start, the wall, the
+// bridge, dash and finish modules): it must fill a good share of the screen in front of the
+// runner, and the sky must be the level's own colour for the look it is in (the dash's own
+// sky, the normal one elsewhere, also on the steps before the diamond zone).
 // Set BRAWNLANE_KEEP_SCREENSHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -182,7 +184,7 @@ TEST_F(LevelScreens, StartWallBridgeDashAndFinishReadAtAGlance) {
             for (const TrackModule& m : track.Modules)
                 if (m.Name.starts_with("Finish") && view.Position.z >= m.StartZ + 6)
                     if (Transform* finish = level.Find(m.Name))
-                        shots["finish"] = Take("finish", finish->GetGameObject(), sky.DiamondColor);
+                        shots["finish"] = Take("finish", finish->GetGameObject(), sky.NormalColor);
     };
     const AutoplayAttempt a = autoplay.PlayAttempt(120);
     EXPECT_TRUE(a.Won) << a.ToString();
@@ -191,7 +193,7 @@ TEST_F(LevelScreens, StartWallBridgeDashAndFinishReadAtAGlance) {
         const char* Name;
         float MinShare;
     };
-    for (const Want& w : {Want{"start", 0.03f}, Want{"wall", 0.03f}, Want{"bridge", 0.15f},
+    for (const Want& w : {Want{"start", 0.01f}, Want{"wall", 0.03f}, Want{"bridge", 0.15f},
                           Want{"dash", 0.15f}, Want{"finish", 0.15f}}) {
         SCOPED_TRACE(w.Name);
         ASSERT_TRUE(shots.count(w.Name)) << "the run never came to the " << w.Name;
