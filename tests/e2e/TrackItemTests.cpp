@@ -330,9 +330,9 @@ TEST_F(TrackItemTest, TheMagnetFloorCrackleStartedEveryStepKeepsSoundingWithoutC
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const std::vector<float> mixed = mixer->StopCapture();
+    const std::size_t window = std::size_t(mixer->GetDeviceFrequency()) / 100;  // 10 ms
     source.Stop();
     Engine::AudioDevice::Close();
-    const std::size_t window = std::size_t(mixer->GetDeviceFrequency()) / 100;  // 10 ms
     ASSERT_GT(mixed.size(), 30 * window);
     // From its first sound on: no silent stretch.
     std::size_t from = 0;
