@@ -180,6 +180,8 @@ def crowd(name, rows):
 
 def slide():
     gap0, gap1 = 8.0, 22.0
+    # The rails meet the bar at its running height; hanging from raised arms, the runner's feet
+    # are then half a unit below the floor, and a lip at the far side lifts them back onto it.
     rail_top, rail_x = 1.50, 2.15
     kids = [
         floor("Floor", 0, gap0, "#9EC5F0"),
@@ -199,6 +201,13 @@ def slide():
                                               "#e04f5f", 0.4)]))
             kids.append(node("Arm%s%d" % (side, i), [(x + px) / 2, rail_top - 0.05, z],
                              components=[mesh("Box", [0.5, 0.08, 0.1], "#e04f5f", 0.4)]))
+    lip0, lip1, drop = gap1 - 1.8, gap1 + 0.3, 0.65
+    slope = math.atan2(drop, lip1 - lip0)
+    mid = [0, -drop / 2, (lip0 + lip1) / 2]
+    normal = [0, math.cos(slope), -math.sin(slope)]
+    kids.append(solid("Lip", [mid[i] - normal[i] * 0.1 for i in range(3)],
+                      [4.2, 0.2, math.hypot(drop, lip1 - lip0)], "#9EC5F0", 0.2,
+                      rot=[-math.degrees(slope), 0, 0]))
     c, s = span(5, 24, 0, 3, -3, 3)
     kids.append(trigger("SliderArea", c, s, [{"type": "SliderArea"}]))
     kids.append(dead("DeadArea", gap0, gap1, -4, -0.8, -4, 4))
