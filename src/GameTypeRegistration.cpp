@@ -49,6 +49,7 @@
 #include "src/track/SpecialArea.h"
 #include "src/track/TrackItemCheck.h"
 #include "src/ui/BarbellImage.h"
+#include "src/ui/BarbellShowcase.h"
 #include "src/ui/CountingNumber.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
@@ -128,6 +129,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<UITipsManager>("UITipsManager");
     registry.RegisterComponent<UIButton>("UIButton");
     registry.RegisterComponent<BarbellImage>("BarbellImage");
+    registry.RegisterComponent<BarbellShowcase>("BarbellShowcase");
     registry.RegisterComponent<LanguageText>("LanguageText");
     registry.RegisterComponent<UILoopAnim>("UILoopAnim");
     registry.RegisterComponent<MainPanel>("MainPanel");
@@ -148,9 +150,10 @@ void RegisterGameTypes() {
     UiMethods::Register("BtnEvent_UpMuscleLevel", &MainPanel::BtnEvent_UpMuscleLevel);
     UiMethods::Register("BtnEvent_UpLimitLevel", &MainPanel::BtnEvent_UpLimitLevel);
     UiMethods::Register("OpenGetNewItemPanel", &UIManager::OpenGetNewItemPanel);
-    UiMethods::Register("LoadNextLevel", &WinPanel::LoadNextLevel);
+    UiMethods::Register("GetLevelGoldAward", &WinPanel::GetLevelGoldAward);
     UiMethods::Register("ReloadLevel", &FailPanel::ReloadLevel);
-    UiMethods::Register("KeepNewItem", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("LoadNextLevel", &GetNewItemPanel::LoadNextLevel);
+    UiMethods::Register("NotNowBtn", &GetNewItemPanel::NotNowBtn);
     UiMethods::Register("OnOff", &UIItemBase::OnOff);
     // services
     registry.RegisterComponent<AdsManager>("AdsManager");

@@ -255,28 +255,174 @@ def result_panel(name, component, title_zh, title_en, title_color, body, btn_zh,
     return template(name, [stretch(), image("#0B1024B8", raycast=True), {"type": component}], [box])
 
 
+# [SECTION] Result panels: win, fail, new item
+
+# Sectors of the win dial, as (first, last) angle in degrees from straight up (positive to
+# the left, as the needle's z angle), multiplier and colour. They match WinPanel's limits
+# (5 within 8.3°, 4 within 31°, 3 beyond) over the needle's ±39° swing.
+DIAL_SECTORS = [(-39, -31, 3, "#3D8BFF"), (-31, -8.3, 4, "#36C46B"), (-8.3, 8.3, 5, "#FFB020"),
+                (8.3, 31, 4, "#36C46B"), (31, 39, 3, "#3D8BFF")]
+DIAL_RADIUS = 380
+VIDEO_GREEN = "#2FB85A"
+PANEL_BLUE = "#243057"
+
+RESULT_SPRITES = {
+    "Circle": sprite((100, 100), "Circle"),
+    # A gold coin with a rim and a slot.
+    "Coin": sprite((72, 72), "Circle", "#E89A10", layers=[
+        layer("Circle", (0.1, 0.1), (0.9, 0.9), "#FFC83D"),
+        layer("Circle", (0.2, 0.2), (0.8, 0.8), "#FFD867"),
+        layer("RoundedRect", (0.43, 0.3), (0.57, 0.7), "#E89A10", radius=4)]),
+    # The needle: a tapered white blade on a hub; its pivot is the hub's centre.
+    "Needle": sprite((44, 330), layers=[
+        layer("RoundedRect", (0.36, 0.06), (0.64, 0.70), "#FFFFFF", radius=7),
+        layer("RoundedRect", (0.42, 0.06), (0.58, 1.00), "#FFFFFF", radius=4),
+        layer("Circle", (0.0, 0.0), (1.0, 0.1333), "#1B2340"),
+        layer("Circle", (0.18, 0.024), (0.82, 0.109), "#FFFFFF")]),
+    # A weight disc in outline, for the disc still to be won.
+    "DiscSilhouette": sprite((120, 120), "Circle", border=22, layers=[
+        layer("Circle", (0.36, 0.36), (0.64, 0.64)),
+        layer("Glyph", (0.3, 0.3), (0.7, 0.7), "#1B2340", glyph="?")]),
+}
+
+
+def sector_image(name, first, last, color, radius):
+    # A circle filled radially from the top, clockwise, over the sector's width, turned so
+    # that its far edge lies at `last`.
+    n = node(name, [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (2 * radius, 2 * radius)),
+                    image(color, "Circle", Type="Filled", FillMethod="Radial360", FillOrigin=2,
+                          FillClockwise=True, FillAmount=round((last - first) / 360.0, 5))])
+    n["transform"] = {"rotation": [0, 0, last]}
+    return n
+
+
+def dial():
+    import math
+    r = DIAL_RADIUS
+    parts = [sector_image("Rim", -41, 41, INK, r + 14)]
+    for i, (a, b, m, color) in enumerate(DIAL_SECTORS):
+        parts.append(sector_image("Sector%d" % i, a, b, color, r))
+    # The dial's face inside the band, so the sectors read as an arc around the needle.
+    parts.append(sector_image("Face", -41, 41, "#1A2344", r - 120))
+    for i, (a, b, m, color) in enumerate(DIAL_SECTORS):
+        mid = math.radians((a + b) / 2)
+        d = r - 60
+        parts.append(node("Label%d" % i, [
+            rect((0.5, 0.5), None, (0.5, 0.5), (round(-math.sin(mid) * d, 1), round(math.cos(mid) * d, 1)),
+                 (96 if m == 3 else 120, 70)),
+            text("×%d" % m, 54 if m == 5 else 44, WHITE, outline=5, min_size=30)]))
+    needle = node("Pointer", [rect((0.5, 0.5), None, (0.5, 0.0667), (0, 0), (44, 330)),
+                              image(WHITE, "Needle")])
+    return node("Dial", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (2 * r, 2 * r))], parts + [needle])
+
+
+def coin_amount(name, text_name, size, value, x_icon, text_size):
+    return [node("Coin", [rect((0, 0.5), None, (0.5, 0.5), (x_icon, 0), (size, size)), image(WHITE, "Coin")]),
+            node(text_name, [rect((0, 0), (1, 1), (0.5, 0.5), (x_icon / 2 + size / 2 + 8, 0),
+                                  (-(x_icon + size + 40), -12)),
+                             text(value, text_size, WHITE, outline=5)])]
+
+
+def video_button(name, r, zh, en, event, label_children=None, color=VIDEO_GREEN):
+    # A video button: the ▶ badge on its left (the spinner in its place while a video loads).
+    badge = node("Badge", [rect((0, 0.5), None, (0.5, 0.5), (84, 0), (96, 96)), image(WHITE, "VideoBadge")])
+    spinner = node("Spinner", [rect((0, 0.5), None, (0.5, 0.5), (84, 0), (84, 84)), image(WHITE, "VideoSpinner")],
+                   active=False)
+    children = [badge, spinner]
+    if label_children is None:
+        children.append(label("Label", zh, en, rect((0, 0), (1, 1), (0.5, 0.5), (50, 0), (-160, -30)), 72,
+                              WHITE, outline=5))
+    else:
+        children += label_children
+    return node(name, [r, image(color, "Pill", raycast=True), {"type": "Button"}, {"type": "UIButton"},
+                       {"type": "VideoButton", "VideoEventName": event, "Spinner": {"ref": name + "/Spinner"},
+                        "Badge": {"ref": name + "/Badge"}}], children)
+
+
+def text_button(name, r, zh, en, method, size=52, color="#FFFFFFCC"):
+    return node(name, [r, image("#00000000", raycast=True), {"type": "Button", "OnClick": [
+        {"target": {"ref": ""}, "method": method}]}, {"type": "UIButton"}],
+        [label("Label", zh, en, stretch(8), size, color)])
+
+
+def shade():
+    return [stretch(), image("#0B1024D9", raycast=True), {"type": "CanvasGroup"}]
+
+
 def win_panel():
-    award = node("Award", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 10), (520, 130)), image(SHADE, "Pill")], [
-        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (70, 0), (88, 88)), image(DIAMOND, "Diamond")]),
-        node("BaseAwardText", [rect((0, 0), (1, 1), (0.5, 0.5), (50, 0), (-150, -10)),
-                               text("0", 80, WHITE, outline=5)])])
-    level = node("LevelText", [rect((0.5, 1), None, (0.5, 1), (0, -200), (700, 90)), text("LEVEL 1", 60, "#FFD54A")])
-    t = result_panel("WinPanel", "WinPanel", "过关！", "LEVEL CLEAR!", "#FFE45C", [level, award],
-                     "下一关", "NEXT LEVEL", "LoadNextLevel")
-    t["components"][2].update({"LevelText": {"ref": "Box/LevelText"}, "BaseAwardText": {"ref": "Box/Award/BaseAwardText"}})
+    title = label("Title", "过关！", "LEVEL CLEAR!", rect((0.5, 0.5), None, (0.5, 0.5), (0, 720), (940, 170)),
+                  124, "#FFE45C", outline=10)
+    level = node("LevelText", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 610), (700, 80)),
+                               text("LEVEL 1", 58, WHITE, outline=4)])
+    earned = node("Earned", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 505), (470, 112)), image(SHADE, "Pill")],
+                  coin_amount("Earned", "BaseAwardText", 80, "0", 56, 72))
+    gold = node("GoldPill", [rect((1, 1), None, (1, 1), (-36, -60), (290, 100)), image(SHADE, "Pill")], [
+        node("Icon", [rect((0, 0.5), None, (0.5, 0.5), (54, 0), (72, 72)), image(WHITE, "Coin")]),
+        node("GoldNumber", [rect((0, 0), (1, 1), (0.5, 0.5), (40, 0), (-110, -10)),
+                            text("0", 56, WHITE, outline=4),
+                            {"type": "CountingNumber", "changeType": "Linear", "KeepTime": 0}])])
+    ads_amount = [node("Coin", [rect((0.5, 0.5), None, (0.5, 0.5), (-70, 0), (84, 84)), image(WHITE, "Coin")]),
+                  node("AdsAwardText", [rect((0.5, 0.5), None, (0, 0.5), (-16, 0), (300, 130)),
+                                        text("0", 92, WHITE, "MiddleLeft", outline=6, min_size=40)])]
+    ads = video_button("AdsAwardBtn", rect((0.5, 0.5), None, (0.5, 0.5), (0, -210), (660, 170)), "", "",
+                       "结算多倍奖励", ads_amount)
+    base = node("BaseAwardGroup", [rect((0.5, 0.5), None, (0.5, 0.5), (0, -365), (560, 100)),
+                                   {"type": "CanvasGroup"}], [
+        text_button("BaseAwardBtn", stretch(), "不了，谢谢", "No, thanks", "GetLevelGoldAward")])
+    bar = node("Bar", [rect((0.5, 0.5), None, (0.5, 0.5), (-40, -605), (700, 70)), image("#000000A0", "Pill")], [
+        node("Fill", [stretch(8), image("#FF8A3D", "Pill", Type="Filled", FillMethod="Horizontal", FillAmount=0)]),
+        node("ProgressText", [stretch(), text("0%", 48, WHITE, outline=4)])])
+    skin = node("SkinAward", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (1080, 10))], [
+        label("Caption", "新杠铃片", "NEW DISCS", rect((0.5, 0.5), None, (0.5, 0.5), (-40, -525), (700, 70)),
+              46, "#FFD54A", outline=4),
+        bar,
+        node("NextDisc", [rect((0.5, 0.5), None, (0.5, 0.5), (360, -605), (130, 130)), image("#FFFFFFE6", "DiscSilhouette")])])
+    t = template("WinPanel", shade() + [{
+        "type": "WinPanel", "PointerRect": {"ref": "Dial/Pointer"}, "BaseAwardGroup": {"ref": "BaseAwardGroup"},
+        "BaseAwardText": {"ref": "Earned/BaseAwardText"}, "AdsAwardText": {"ref": "AdsAwardBtn/AdsAwardText"},
+        "SkinAwardObj": {"ref": "SkinAward"}, "SkinAwardImg": {"ref": "SkinAward/Bar/Fill"},
+        "LevelText": {"ref": "LevelText"}, "ProgressText": {"ref": "SkinAward/Bar/ProgressText"},
+        "AdsAwardBtnObj": {"ref": "AdsAwardBtn"}, "BaseAwardBtn": {"ref": "BaseAwardGroup/BaseAwardBtn"},
+        "GoldNumber": {"ref": "GoldPill/GoldNumber"}}],
+        [gold, title, level, earned, dial(), ads, base, skin])
     return t
 
 
 def fail_panel():
-    sub = label("Hint", "再试一次吧", "GIVE IT ANOTHER GO", rect((0.5, 0.5), None, (0.5, 0.5), (0, 20), (800, 100)), 56, WHITE)
-    return result_panel("FailPanel", "FailPanel", "失败了", "FAILED!", "#FF6B6B", [sub],
-                        "重试", "RETRY", "ReloadLevel")
+    title = label("FailTitle", "挑战失败", "FAILED", rect((0.5, 0.5), None, (0.5, 0.5), (0, 420), (960, 220)),
+                  160, "#FF5A5F", outline=12)
+    hint = label("Hint", "看视频，从这里继续", "Watch a video to carry on", rect((0.5, 0.5), None, (0.5, 0.5), (0, 250),
+                 (900, 80)), 52, WHITE)
+    revive = video_button("ResurgenceBtn", rect((0.5, 0.5), None, (0.5, 0.5), (0, 40), (640, 170)), "复活", "Revive",
+                          "复活")
+    reset = node("ResetBtn", [rect((0.5, 0.5), None, (0.5, 0.5), (0, -170), (460, 120)), image("#FFFFFF2E", "Pill", raycast=True),
+                              {"type": "Button", "OnClick": [{"target": {"ref": ""}, "method": "ReloadLevel"}]},
+                              {"type": "UIButton"}],
+                 [label("Label", "重新开始", "Restart", stretch(16), 56, WHITE)], active=False)
+    return template("FailPanel", shade() + [{
+        "type": "FailPanel", "FailTitleRect": {"ref": "FailTitle"}, "ResetBtnGO": {"ref": "ResetBtn"},
+        "ResurgenceBtnGO": {"ref": "ResurgenceBtn"}}], [title, hint, revive, reset])
 
 
 def new_item_panel():
-    icon = node("Icon", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 20), (300, 150)), image(WHITE, "DiscStack")])
-    return result_panel("GetNewItemPanel", "GetNewItemPanel", "新杠铃片！", "NEW DISCS!", "#7CFF6B", [icon],
-                        "收下", "KEEP", "KeepNewItem")
+    title = label("Title", "获得新杠铃片！", "NEW DISCS!", rect((0.5, 0.5), None, (0.5, 0.5), (0, 640), (940, 160)),
+                  112, "#7CFF6B", outline=10)
+    card = node("Card", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 170), (860, 640)), image(PANEL_BLUE, "Panel")], [
+        node("Picture", [rect((0.5, 0.5), None, (0.5, 0.5), (0, 0), (800, 580)),
+                         {"type": "RawImage", "Texture": "UI/BarbellTarget"}, {"type": "BarbellImage"}])])
+    keep = node("KeepBtn", [rect((0.5, 0.5), None, (0.5, 0.5), (0, -300), (560, 150)), image(GOLD, "Pill", raycast=True),
+                            {"type": "Button", "OnClick": [{"target": {"ref": ""}, "method": "LoadNextLevel"}]},
+                            {"type": "UIButton"}],
+                [label("Label", "收下", "Keep", stretch(20), 70, INK)])
+    notnow = text_button("NotNowBtn", rect((0.5, 0.5), None, (0.5, 0.5), (0, -460), (460, 100)), "以后再说", "Not now",
+                         "NotNowBtn")
+    return template("GetNewItemPanel", [stretch(), image("#0B1024C8", raycast=True), {"type": "GetNewItemPanel"}],
+                    [title, card, keep, notnow])
+
+
+def barbell_target():
+    # What the barbell camera draws into; the same aspect as the picture on the new-item panel.
+    return {"type": "Texture", "RenderTarget": True, "Width": 640, "Height": 464}
 
 
 def loading_panel():
@@ -315,7 +461,7 @@ def write(path, data):
 
 
 def main():
-    for name, s in SPRITES.items():
+    for name, s in list(SPRITES.items()) + list(RESULT_SPRITES.items()):
         write("Sprites/" + name, s)
     write("GamePanel", game_panel())
     write("Tips", tips())
@@ -323,6 +469,7 @@ def main():
     write("WinPanel", win_panel())
     write("FailPanel", fail_panel())
     write("GetNewItemPanel", new_item_panel())
+    write("BarbellTarget", barbell_target())
     write("LoadingPanel", loading_panel())
     write("Spawner", spawner())
     write("DiamondIcon", diamond_icon())

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RawImage.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
@@ -38,6 +39,7 @@ void RegisterRenderTypes() {
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");
     r.RegisterComponent<TextMesh>("TextMesh");
+    r.RegisterComponent<RawImage>("RawImage");
 }
 
 }  // namespace Engine

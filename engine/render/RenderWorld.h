@@ -20,6 +20,7 @@ class BlobShadow;
 class ParticleSystem;
 class TrailRenderer;
 class TextMesh;
+class RawImage;
 
 class RenderWorld : public SceneSystem {
 public:
@@ -49,6 +50,7 @@ public:
     List<ParticleSystem> Particles;
     List<TrailRenderer> Trails;
     List<TextMesh> Labels;
+    List<RawImage> RawImages;
 };
 
 }  // namespace Engine

@@ -111,19 +111,28 @@ int UiGeometry::BitmapIndex(std::shared_ptr<const TextBitmap> bitmap) {
     return static_cast<int>(Bitmaps.size()) - 1;
 }
 
-void UiGeometry::Append(const UiVertex v[4], int bitmap) {
+void UiGeometry::Append(const UiVertex v[4], int bitmap, std::uint64_t texture) {
     const auto base = static_cast<std::uint32_t>(Vertices.size());
     Vertices.insert(Vertices.end(), v, v + 4);
     const auto first = static_cast<std::uint32_t>(Indices.size());
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         Indices.push_back(base + i);
-    // Shapes join whatever batch is open; a bitmap needs the batch's bitmap to be its own.
-    const bool join = !Batches.empty() &&
-                      (bitmap < 0 || Batches.back().Bitmap < 0 || Batches.back().Bitmap == bitmap);
-    if (!join) Batches.push_back({first, 0, -1});
+    // Shapes join whatever batch is open; a bitmap or a texture needs the batch to sample
+    // nothing else.
+    const bool samples = bitmap >= 0 || texture != 0;
+    bool join = !Batches.empty();
+    if (join && samples) {
+        const UiBatch& open = Batches.back();
+        const bool openSamples = open.Bitmap >= 0 || open.Texture != 0;
+        join = !openSamples || (open.Bitmap == bitmap && open.Texture == texture);
+    }
+    if (!join) Batches.push_back({first, 0, -1, 0});
     UiBatch& b = Batches.back();
     b.IndexCount += 6;
-    if (bitmap >= 0) b.Bitmap = bitmap;
+    if (samples) {
+        b.Bitmap = bitmap;
+        b.Texture = texture;
+    }
 }
 
 void UiGeometry::AddShape(const UiQuad& q) {
@@ -191,6 +200,31 @@ void UiGeometry::AddBitmap(const Vector3 corners[4], std::shared_ptr<const TextB
     Append(v, BitmapIndex(std::move(bitmap)));
 }
 
+void UiGeometry::AddTexture(const UiQuad& q) {
+    if (q.Kind != UiQuadKind::Texture || q.TextureId == 0 || q.Tint.a <= 0) return;
+    if (q.Fill.Enabled && q.Fill.Amount <= 0) return;
+    const FillPlanes fill(&q);
+    static constexpr float kU[4] = {0, 1, 1, 0};
+    static constexpr float kV[4] = {0, 0, 1, 1};
+    UiVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        UiVertex& o = v[i];
+        o.Position[0] = q.Corners[i].x;
+        o.Position[1] = q.Corners[i].y;
+        o.Position[2] = 0;
+        o.Local[0] = o.Local[1] = 0;
+        o.Half[0] = o.Half[1] = 0;
+        o.Uv[0] = kU[i];
+        o.Uv[1] = kV[i];
+        fill.At(q.Corners[i], o.FillDist);
+        o.Color = Rgba8::FromColor(q.Tint);
+        o.Params[0] = static_cast<float>(UiVertexKind::Bitmap);
+        o.Params[1] = static_cast<float>(fill.Mode);
+        o.Params[2] = o.Params[3] = 0;
+    }
+    Append(v, -1, q.TextureId);
+}
+
 void UiGeometry::AddText(const UiQuad& q, const UiTextRun& run, TextRasterizer& text) {
     if (run.Text.empty() || run.PixelSize <= 0 || q.Tint.a <= 0) return;
     const TextAlign align = LineAlign(run.Anchor);
@@ -223,6 +257,10 @@ void UiGeometry::AddDrawList(const UiDrawList& list, std::size_t begin, std::siz
     end = std::min(end, list.Quads.size());
     for (std::size_t i = begin; i < end; ++i) {
         const UiQuad& q = list.Quads[i];
+        if (q.Kind == UiQuadKind::Texture) {
+            AddTexture(q);
+            continue;
+        }
         if (q.Kind != UiQuadKind::Text) {
             AddShape(q);
             continue;

@@ -2,7 +2,8 @@
 // from 3D text labels): shapes carry their own pixel coordinates so the fragment shader can
 // evaluate a distance field for crisp, anti-aliased edges; text runs become bitmap quads
 // (the outline bitmap under the plain one); a fill mask travels as up to two signed
-// distances. Quads are grouped into batches that share one text bitmap, in drawing order.
+// distances. A texture quad samples a texture the renderer resolves by id (a camera's render
+// target). Quads are grouped into batches that share one bitmap or texture, in drawing order.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct UiBatch {
     std::uint32_t FirstIndex = 0;
     std::uint32_t IndexCount = 0;
     int Bitmap = -1;  ///< into UiGeometry::Bitmaps
+    /// A renderer texture's id to bind instead (Texture quads); 0: none.
+    std::uint64_t Texture = 0;
 };
 
 class UiGeometry {
@@ -65,11 +68,15 @@ public:
     void AddBitmap(const Vector3 corners[4], std::shared_ptr<const TextBitmap> bitmap,
                    const Color& tint, const UiQuad* layout = nullptr);
 
+    /// The texture `quad.TextureId` over the quad's corners, tinted by its colour. Texture
+    /// rows run bottom to top (as GL keeps a render target), so the bottom corners take v 0.
+    void AddTexture(const UiQuad& quad);
+
     /// Pixels the shapes reach past their outline, for the anti-aliased edge.
     static constexpr float kEdgeMargin = 1.0f;
 
 private:
-    void Append(const UiVertex v[4], int bitmap);
+    void Append(const UiVertex v[4], int bitmap, std::uint64_t texture = 0);
     int BitmapIndex(std::shared_ptr<const TextBitmap> bitmap);
 };
 

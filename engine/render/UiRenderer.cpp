@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/RawImage.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ShaderProgram.h"
@@ -47,6 +48,8 @@ struct UiRenderer::Impl {
     UiRenderStats Stats, Current;
     std::vector<RenderSystem::PassId> Passes;
     std::vector<std::pair<float, const TextMesh*>> Labels;
+    /// The textures the frame's raw images show, by id (kept storage: no allocation a frame).
+    std::vector<std::pair<std::uint64_t, TextureRef>> FrameTextures;
     std::uint64_t Frames = 0;
 
     bool Alive() const { return Program && Gl::IsReady() && Gl::ContextGeneration() == Generation; }
@@ -126,7 +129,11 @@ struct UiRenderer::Impl {
                      Geometry.Indices.data(), GL_STREAM_DRAW);
         int calls = 0;
         for (const UiBatch& b : Geometry.Batches) {
-            if (b.Bitmap >= 0) {
+            if (b.Texture != 0) {
+                const GLuint tex = RawTexture(b.Texture);
+                if (!tex) continue;
+                glBindTexture(GL_TEXTURE_2D, tex);
+            } else if (b.Bitmap >= 0) {
                 const GLuint tex = Textures.Get(Geometry.Bitmaps[b.Bitmap], mipmaps);
                 glBindTexture(GL_TEXTURE_2D, tex);
             }
@@ -137,6 +144,22 @@ struct UiRenderer::Impl {
         }
         glBindVertexArray(0);
         return calls;
+    }
+
+    /// The GL texture of a raw image's texture; 0 when no enabled raw image shows it.
+    GLuint RawTexture(std::uint64_t id) {
+        for (const auto& [textureId, texture] : FrameTextures)
+            if (textureId == id) return Renderer.GetTextureHandle(texture);
+        return 0;
+    }
+
+    void CollectRawTextures() {
+        for (auto& entry : FrameTextures)
+            entry.second.reset();
+        FrameTextures.clear();
+        for (const RawImage* image : RenderWorld::Of(TheScene).RawImages.Items())
+            if (TextureRef texture = image->GetTexture())
+                FrameTextures.emplace_back(texture->GetId(), std::move(texture));
     }
 
     // [SECTION] Canvas and overlay passes
@@ -151,10 +174,13 @@ struct UiRenderer::Impl {
         if (!Alive()) return;
         // The list is built once: its canvases draw here, its overlay labels in the later pass.
         if (UiSystem* ui = TheScene.GetSystem<UiSystem>()) ui->BuildDrawList(List);
+        CollectRawTextures();
         Geometry.AddDrawList(List, 0, List.OverlayStart, TextRasterizer::Get());
         Current.CanvasQuads = static_cast<int>(Geometry.GetQuadCount());
         Current.CanvasDrawCalls = Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {}, false);
         Geometry.Clear();
+        // Submitting may have bound a render target's texture; the renderer keeps no binding.
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     void DrawOverlay(const OverlayContext& ctx) {

@@ -1,7 +1,8 @@
 // UiDrawList: what the UI draws in one frame, in drawing order (first is bottom), as data a
 // GPU pass consumes: quads in screen pixels with a colour and a shape drawn by a distance
-// field (rectangle, rounded rectangle, ellipse) and an optional fill mask, or text runs that
-// the text rasteriser turns into bitmaps. Overlay labels come last.
+// field (rectangle, rounded rectangle, ellipse) and an optional fill mask, text runs that
+// the text rasteriser turns into bitmaps, or pictures of a texture the renderer owns (a
+// camera's render target), named by an id the UI never reads. Overlay labels come last.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ enum class UiQuadKind : std::uint8_t {
     Rect,
     RoundedRect,
     Circle,
-    Text,  ///< a text run (TextIndex) placed in the quad's rectangle
+    Text,     ///< a text run (TextIndex) placed in the quad's rectangle
+    Texture,  ///< the whole texture TextureId stretched over the quad
 };
 
 /// The part of an image left visible by its fill amount. Coordinates are fractions of the
@@ -56,8 +58,9 @@ struct UiQuad {
     float RadiusPx = 0;      ///< corner radius of a rounded rectangle
     float BorderPx = 0;      ///< stroke width; 0 fills the shape
     UiFill Fill;
-    int TextIndex = -1;          ///< into UiDrawList::Texts
-    std::uint64_t SourceId = 0;  ///< instance id of the component that made the quad
+    int TextIndex = -1;           ///< into UiDrawList::Texts
+    std::uint64_t TextureId = 0;  ///< a renderer's texture id (Texture quads); 0: none
+    std::uint64_t SourceId = 0;   ///< instance id of the component that made the quad
 
     /// Width and height of the quad in pixels.
     Vector2 SizePx() const;

@@ -16,7 +16,11 @@ void AudioManager::Reflect(TypeBuilder<AudioManager>& t) {
         .Field("ThrowAudio", &AudioManager::ThrowAudio)
         .Field("MagnetFloorAudio", &AudioManager::MagnetFloorAudio)
         .Field("AttackAudio", &AudioManager::AttackAudio)
-        .Field("BrickWallAudio", &AudioManager::BrickWallAudio);
+        .Field("BrickWallAudio", &AudioManager::BrickWallAudio)
+        .Field("WinAudio", &AudioManager::WinAudio)
+        .Field("FailAudio", &AudioManager::FailAudio)
+        .Field("CoinAudio", &AudioManager::CoinAudio)
+        .Field("UnlockAudio", &AudioManager::UnlockAudio);
 }
 
 AudioManager* AudioManager::Instance() {
@@ -54,6 +58,13 @@ std::array<std::pair<const char*, AudioSource*>, 8> AudioManager::GetSources() c
              {"BrickWallAudio", BrickWallAudio.Get()}}};
 }
 
+std::array<std::pair<const char*, AudioSource*>, 4> AudioManager::GetResultSources() const {
+    return {{{"WinAudio", WinAudio.Get()},
+             {"FailAudio", FailAudio.Get()},
+             {"CoinAudio", CoinAudio.Get()},
+             {"UnlockAudio", UnlockAudio.Get()}}};
+}
+
 void AudioManager::Restart(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.Get()) s->Play();
 }
@@ -84,6 +95,22 @@ void AudioManager::PlayAttackAudio() {
 
 void AudioManager::PlayBrickWallAudio() {
     Restart(BrickWallAudio);
+}
+
+void AudioManager::PlayWinAudio() {
+    Restart(WinAudio);
+}
+
+void AudioManager::PlayFailAudio() {
+    Restart(FailAudio);
+}
+
+void AudioManager::PlayCoinAudio() {
+    Restart(CoinAudio);
+}
+
+void AudioManager::PlayUnlockAudio() {
+    Restart(UnlockAudio);
 }
 
 void AudioManager::PlayThrowAudio() {

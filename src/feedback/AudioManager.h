@@ -29,6 +29,12 @@ public:
     Engine::Ref<Engine::AudioSource> AttackAudio;
     /// A brick wall breaking.
     Engine::Ref<Engine::AudioSource> BrickWallAudio;
+    /// The result screens: the win panel opening, the fail panel opening, the multiplied award
+    /// landing, a disc skin won.
+    Engine::Ref<Engine::AudioSource> WinAudio;
+    Engine::Ref<Engine::AudioSource> FailAudio;
+    Engine::Ref<Engine::AudioSource> CoinAudio;
+    Engine::Ref<Engine::AudioSource> UnlockAudio;
 
     /// The audio manager of the game scene; null before its creation and after its end.
     static AudioManager* Instance();
@@ -53,9 +59,16 @@ public:
     void PlayBrickWallAudio();
     /// Starts the throw sound only when it is not already playing.
     void PlayThrowAudio();
+    void PlayWinAudio();
+    void PlayFailAudio();
+    void PlayCoinAudio();
+    void PlayUnlockAudio();
 
-    /// The eight sources with their field names, in declaration order.
+    /// The eight sound effects of the run with their field names, in declaration order (the
+    /// result screens' sounds are longer and are not among them).
     std::array<std::pair<const char*, Engine::AudioSource*>, 8> GetSources() const;
+    /// The four sounds of the result screens with their field names.
+    std::array<std::pair<const char*, Engine::AudioSource*>, 4> GetResultSources() const;
 
     static void Reflect(Engine::TypeBuilder<AudioManager>& t);
 

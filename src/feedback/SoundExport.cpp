@@ -32,7 +32,12 @@ bool ExportSounds(const std::string& dir, std::vector<ExportedSound>& out, std::
         error = std::string(kGameScenePath) + ": the game scene has no AudioManager";
         return false;
     }
-    for (const auto& [name, source] : audio->GetSources()) {
+    std::vector<std::pair<const char*, AudioSource*>> sources;
+    for (const auto& entry : audio->GetSources())
+        sources.push_back(entry);
+    for (const auto& entry : audio->GetResultSources())
+        sources.push_back(entry);
+    for (const auto& [name, source] : sources) {
         if (!source || !source->Clip) {
             error = std::string(kGameScenePath) + ": AudioManager." + name + " has no clip";
             return false;

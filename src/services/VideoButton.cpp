@@ -13,7 +13,8 @@ using namespace Engine;
 void VideoButton::Reflect(TypeBuilder<VideoButton>& t) {
     t.Field("VideoEventName", &VideoButton::VideoEventName)
         .Field("Spinner", &VideoButton::Spinner)
-        .Field("Badge", &VideoButton::Badge);
+        .Field("Badge", &VideoButton::Badge)
+        .Field("Requester", &VideoButton::Requester);
 }
 
 void VideoButton::Awake() {
@@ -22,14 +23,25 @@ void VideoButton::Awake() {
     Refresh();
 }
 
+GameObject& VideoButton::RequestFor() {
+    GameObject* requester = Requester.Get();
+    return requester ? *requester : GetGameObject();
+}
+
+const GameObject& VideoButton::RequestFor() const {
+    const GameObject* requester = Requester.Get();
+    return requester ? *requester : GetGameObject();
+}
+
 bool VideoButton::IsWaiting() const {
     const AdsManager* ads = AdsManager::Instance();
-    return ads && ads->IsVideoPending() && vidoeScenes::GetRequester() == &GetGameObject();
+    return _asked && ads && ads->IsVideoPending() && vidoeScenes::GetRequester() == &RequestFor();
 }
 
 void VideoButton::Click() {
     AdsManager* ads = AdsManager::Instance();
     if (!ads || !ads->CanShowVideo()) return;
+    if (CanRequest && !CanRequest()) return;
     if (!VideoEventName.empty()) AnalyticsManager::VideoEvent(VideoEventName + "start");
     const Ref<VideoButton> self(this);
     const std::string name = VideoEventName;
@@ -43,7 +55,8 @@ void VideoButton::Click() {
                 reward();
             }
         },
-        &GetGameObject());
+        &RequestFor());
+    _asked = true;
     Refresh();
 }
 
@@ -56,7 +69,9 @@ void VideoButton::Update() {
 void VideoButton::Refresh() {
     const AdsManager* ads = AdsManager::Instance();
     const bool waiting = IsWaiting();
-    if (Button* b = _button.Get()) b->SetInteractable(ads && ads->CanShowVideo());
+    if (!waiting) _asked = false;
+    if (Button* b = _button.Get())
+        b->SetInteractable(ads && ads->CanShowVideo() && (!CanRequest || CanRequest()));
     if (GameObject* s = Spinner.Get(); s && s->IsActiveSelf() != waiting) s->SetActive(waiting);
     if (GameObject* badge = Badge.Get(); badge && badge->IsActiveSelf() == waiting)
         badge->SetActive(!waiting);

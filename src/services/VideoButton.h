@@ -7,6 +7,7 @@
 // In a template: { "type": "VideoButton", "VideoEventName": "复活",
 //                  "Spinner": { "ref": "Spinner" }, "Badge": { "ref": "Badge" } }
 // and in the panel's code: GetComponent<VideoButton>()->OnRewarded = [this] { ... };
+// A panel passes itself as Requester, so a video still loading when the panel goes is dropped.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,11 @@ public:
     Engine::Ref<Engine::GameObject> Badge;
     /// The reward: runs once, on the main thread, when the user has earned it.
     std::function<void()> OnRewarded;
+    /// The object the request is made for (its panel); null: the button's own object.
+    Engine::Ref<Engine::GameObject> Requester;
+    /// When set and false, a click asks for nothing and the button cannot be pressed (an
+    /// award already taken).
+    std::function<bool()> CanRequest;
 
     /// What a click does (bound to the button on the same object).
     void Click();
@@ -45,7 +51,11 @@ public:
 
 private:
     void Refresh();
+    Engine::GameObject& RequestFor();
+    const Engine::GameObject& RequestFor() const;
     Engine::Ref<Engine::Button> _button;
+    /// This button made the request that waits now (a panel may have more than one).
+    bool _asked = false;
 };
 
 }  // namespace Brawnlane

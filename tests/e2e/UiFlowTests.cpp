@@ -195,9 +195,9 @@ TEST_F(UiFlowTest, PanelsFollowFailureAndTheFinishAndALoadCancelsTheWinPanel) {
     EXPECT_TRUE(Shown(Ui().FailPanel.Get()));
     EXPECT_TRUE(Shown(Ui().GamePanel.Get())) << "the fail panel lies over the game panel";
 
-    // The fail panel's button restarts the level.
-    game.RunFrames(1);
-    Tap(Centre(Get<Engine::RectTransform>(game.GetScene(), "Canvas/FailPanel/Box/Button")));
+    // The fail panel's restart button, offered after 2 s, restarts the level.
+    game.RunSeconds(2.1);
+    Tap(Centre(Get<Engine::RectTransform>(game.GetScene(), "Canvas/FailPanel/ResetBtn")));
     EXPECT_FALSE(Shown(Ui().FailPanel.Get()));
     game.RunUntilLevelReady();
     EXPECT_TRUE(Shown(Ui().MainPanel.Get()));
@@ -209,8 +209,11 @@ TEST_F(UiFlowTest, PanelsFollowFailureAndTheFinishAndALoadCancelsTheWinPanel) {
     ASSERT_TRUE(game.RunUntil([&] { return Shown(Ui().WinPanel.Get()); }, 3));
     EXPECT_NEAR(Engine::Time::FrameTime() - endAt, 2.0, 1.0 / 60 + 1e-6);
 
-    // The win panel's button loads the next level.
-    Tap(Centre(Get<Engine::RectTransform>(game.GetScene(), "Canvas/WinPanel/Box/Button")));
+    // The win panel's base-award button, shown after its fade, loads the next level.
+    game.RunSeconds(1.4);
+    Tap(Centre(Get<Engine::RectTransform>(game.GetScene(),
+                                          "Canvas/WinPanel/BaseAwardGroup/BaseAwardBtn")));
+    game.RunSeconds(0.6);
     EXPECT_FALSE(Shown(Ui().WinPanel.Get()));
     game.RunUntilLevelReady();
     EXPECT_EQ(game.Game().CurLevelCtrl->LevelId, 2);

@@ -16,17 +16,20 @@
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/text/TextRasterizer.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/GameBoot.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
+#include "src/data/DataManager.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/player/PlayerController.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
+#include "src/ui/GetNewItemPanel.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/UIManager.h"
@@ -157,17 +160,73 @@ TEST_P(UiScreens, MainPanelHudAndCountdown) {
     Keep(dash, "dash");
     const Color combo = tips.ComboNumber->GetComponent<Text>()->GetColor();
     EXPECT_GT(Count(dash, combo, 0, 620, 540, 960, 16), 1500) << "the combo, up high";
+}
 
-    // The result panels over the game: a dimmed screen and the box with its button.
-    const Color gold{1.0f, 0xC8 / 255.0f, 0x3D / 255.0f, 1};
-    for (UIItemBase* panel : {static_cast<UIItemBase*>(ui.FailPanel.Get()),
-                              static_cast<UIItemBase*>(ui.WinPanel.Get())}) {
-        panel->Show();
-        PixelImage shot = Frames(60);
-        Keep(shot, panel->GetGameObject().GetName());
-        EXPECT_GT(Count(shot, gold, 150, 360, 390, 420, 20), 8000) << "the gold button";
-        panel->Hide();
-    }
+TEST_P(UiScreens, WinFailAndNewItemPanels) {
+    RunUntilReady();
+    UIManager& ui = *UIManager::Instance();
+    GameManager& game = *GameManager::Instance();
+    auto hex = [](unsigned rgb) {
+        return Color{((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f,
+                     (rgb & 255) / 255.0f, 1};
+    };
+    const Color videoGreen = hex(0x2FB85A), badgeRed = hex(0xE8473C), white = Color::White();
+
+    // Win: a level paying 40, the needle held in the middle of the dial.
+    EventUtil::SendMessage(EventEnum::GameStart);
+    game.AddLevelGold(40);
+    EventUtil::SendMessage(EventEnum::GameEndPoint);
+    for (int i = 0; i < 130 && !ui.WinPanel->GetGameObject().IsActiveSelf(); ++i)
+        _scene->Tick(1.0 / 60.0);
+    ASSERT_TRUE(ui.WinPanel->GetGameObject().IsActiveSelf());
+    Frames(90);
+    Engine::Transform& needle = ui.WinPanel->PointerRect->GetTransform();
+    Tweens::Pause(needle);
+    needle.SetLocalEulerAngles({0, 0, 0});
+    PixelImage win = Frames(2);
+    Keep(win, "win");
+    EXPECT_EQ(ui.WinPanel->AdsAwardText->GetText(), "200");
+    // The dial: ×5 gold at the top, ×4 green beside it, ×3 blue at both ends.
+    EXPECT_GT(Count(win, hex(0xFFB020), 255, 640, 285, 680, 16), 250) << "the x5 sector";
+    EXPECT_GT(Count(win, hex(0x36C46B), 205, 625, 235, 655, 16), 250) << "a x4 sector";
+    EXPECT_GT(Count(win, hex(0x3D8BFF), 165, 620, 185, 645, 16), 120) << "the left x3 sector";
+    EXPECT_GT(Count(win, hex(0x3D8BFF), 355, 620, 375, 645, 16), 120) << "the right x3 sector";
+    EXPECT_LT(Count(win, hex(0x3D8BFF), 260, 620, 280, 680, 16), 5) << "no x3 in the middle";
+    EXPECT_GT(Count(win, videoGreen, 120, 340, 420, 410, 16), 12000) << "the video button";
+    EXPECT_GT(Count(win, badgeRed, 125, 360, 170, 390, 20), 400) << "its ▶ badge";
+    EXPECT_GT(Count(win, white, 200, 355, 400, 395, 30), 300) << "the award 200 on it";
+    EXPECT_GT(Count(win, hex(0xFFE45C), 20, 805, 520, 880, 20), 1500) << "the title";
+    EXPECT_GT(Count(win, hex(0xFFC83D), 150, 715, 390, 752, 20), 300) << "the earned coin";
+    EXPECT_GT(Count(win, white, 160, 282, 380, 312, 60), 200) << "No, thanks";
+    EXPECT_GT(Count(win, hex(0xFF8A3D), 100, 162, 330, 192, 20), 600) << "the skin bar's 20%";
+    ui.WinPanel->Hide();
+
+    // Fail: the title dropped in, the revive button and, 2 s on, the restart.
+    ui.FailPanel->Show();
+    PixelImage fail = Frames(130);
+    Keep(fail, "fail");
+    EXPECT_GT(Count(fail, hex(0xFF5A5F), 20, 650, 520, 740, 20), 3000) << "the failure title";
+    EXPECT_GT(Count(fail, videoGreen, 120, 460, 420, 540, 16), 12000) << "the revive button";
+    EXPECT_GT(Count(fail, badgeRed, 125, 485, 170, 515, 20), 400) << "its ▶ badge";
+    EXPECT_GT(Count(fail, white, 200, 475, 400, 525, 30), 400) << "Revive";
+    EXPECT_GT(Count(fail, white, 180, 380, 360, 410, 30), 200) << "Restart";
+    ui.FailPanel->Hide();
+
+    // The new item: the discs won, on the turning barbell seen through its camera.
+    DataManager& data = *DataManager::Instance();
+    data.UnLockDiscSkin(3);
+    data.SelectedDiscSkin(3);
+    ui.GetNewItemPanel->Show();
+    PixelImage item = Frames(40);
+    Keep(item, "newitem");
+    EXPECT_GT(Count(item, hex(0x7CFF6B), 20, 760, 520, 840, 20), 2000) << "the title";
+    EXPECT_GT(Count(item, hex(0xFFC83D), 140, 300, 400, 360, 20), 12000) << "Keep";
+    EXPECT_GT(Count(item, white, 190, 235, 350, 265, 60), 150) << "Not now";
+    const Color card = hex(0x243057);
+    const int picture = 400 * 290;
+    const int plain = Count(item, card, 70, 420, 470, 710, 10);
+    EXPECT_LT(plain, picture - 4000) << "the barbell and its discs";
+    EXPECT_GT(plain, picture / 2) << "on the card's colour";
 }
 
 TEST_P(UiScreens, EveryTextOfTheCanvasFitsItsRectangle) {
@@ -183,6 +242,8 @@ TEST_P(UiScreens, EveryTextOfTheCanvasFitsItsRectangle) {
     tips.ComboNumber->GetComponent<Text>()->SetText("x999\nCOMBO!");
     tips.BonusNumber->GetComponent<Text>()->SetText("x999\nBONUS!");
     ui.WinPanel->BaseAwardText->SetText("99999");
+    ui.WinPanel->AdsAwardText->SetText("499995");
+    ui.WinPanel->ProgressText->SetText("100%");
     ui.WinPanel->LevelText->SetText(GetParam() == std::string("en") ? "LEVEL 999" : "关卡 999");
     Canvas& canvas = *ui.GetComponentInParent<Canvas>();
     const float scale = canvas.GetScaleFactor();

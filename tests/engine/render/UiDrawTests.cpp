@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/render/RawImage.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/text/TextRasterizer.h"
@@ -434,4 +435,41 @@ TEST_F(UiDraw, TextTexturesFollowTheRasterisersCache) {
     const PixelImage img = Frame();
     EXPECT_EQ(Ui().GetTextTextureCount(), 1u);
     EXPECT_GT(Count(img, BoxOf({135, 400}, {200, 40}), Color::White()), 40);
+}
+
+TEST_F(UiDraw, RawImageShowsWhatItsCameraSeesUprightAndInItsPlace) {
+    constexpr Color kGreen{0, 1, 0, 1};
+    // A second camera draws a red box over the top half of a blue backdrop into a target
+    // that only it sees (layer 5); the main camera leaves the layer out.
+    scene->FindObjectOfType<Camera>()->CullingMask.Remove(5);
+    auto target = Texture::CreateRenderTarget(64, 64);
+    Camera& side = AddCamera({0, 100, 0});
+    side.TargetTexture = target;
+    side.BackgroundColor = {0, 0, 1, 1};
+    side.CullingMask = LayerMask::Of(5);
+    AddShape(Primitives::Box({20, 4, 1}), Unlit({1, 0, 0, 1}), {0, 102, 3}, 5);
+
+    GameObject& canvas = AddCanvas();
+    auto& picture = Element(canvas, "Picture", {135, 240}, {120, 120}).AddComponent<RawImage>();
+    picture.SetTexture(target);
+    AddImage(canvas, "Over", {100, 200}, {20, 20}, kGreen);  // drawn after: on top
+
+    PixelImage img = Frame();
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    EXPECT_GT(Count(img, {80, 250, 190, 295}, red, 12), 110 * 40) << "red in the upper half";
+    EXPECT_GT(Count(img, {80, 185, 190, 230}, blue, 12), 110 * 35) << "blue in the lower half";
+    EXPECT_GT(Count(img, {92, 192, 108, 208}, kGreen, 12), 230) << "order kept";
+    EXPECT_EQ(Count(img, {0, 0, 60, 480}, red, 40) + Count(img, {0, 0, 60, 480}, blue, 40), 0)
+        << "nothing outside the picture";
+
+    // Tinted by its colour; gone when disabled or without a texture.
+    picture.SetColor({1, 1, 1, 0.5f});
+    img = Frame();
+    EXPECT_TRUE(Near(img.At(135, 200),
+                     Color((kBackground.r) / 2, kBackground.g / 2, (kBackground.b + 1) / 2, 1), 8));
+    picture.SetEnabled(false);
+    EXPECT_TRUE(Near(Frame().At(135, 200), kBackground));
+    picture.SetEnabled(true);
+    picture.SetTexture(nullptr);
+    EXPECT_TRUE(Near(Frame().At(135, 200), kBackground));
 }

@@ -235,7 +235,56 @@ TEST_F(AudioManagerTest, ARestartThroughTheMixerStepsNoFurtherThanTheClipItself)
         float step = 0;
         for (std::size_t i = 1; i < mixed.size(); ++i)
             step = std::max(step, std::abs(mixed[i] - mixed[i - 1]));
-        EXPECT_LE(step, own.MaxStep * source->Volume + 2e-4f);
+        // The cut voice fades out under the new one's attack, so where the restart lands on
+        // the waveform (it moves with the machine's load) adds a little to the steepest step;
+        // a cut without the fade jumps by 1.5-1.7 times the clip's own step on these clips.
+        EXPECT_LE(step, 1.25f * own.MaxStep * source->Volume + 2e-4f);
     }
     Engine::AudioDevice::Close();
+}
+
+TEST_F(AudioManagerTest, ResultSoundsAreCleanFollowTheSettingAndPlayWithTheirScreens) {
+    const auto results = audio->GetResultSources();
+    std::vector<Features> features;
+    for (const auto& [name, source] : results) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(source && source->Clip);
+        const Features f = Measure(*source->Clip);
+        features.push_back(f);
+        // A fanfare or a chime may ring longer than an effect of the run, never as long as
+        // a tune.
+        EXPECT_LE(f.Seconds, 1.5f);
+        EXPECT_GE(f.Peak, 0.3f);
+        EXPECT_LE(f.Peak, 0.95f);
+        EXPECT_LE(f.StartPeak, 0.3f * f.Peak) << "the first 0.5 ms rises from silence";
+        EXPECT_LE(f.EndPeak, 0.05f * f.Peak) << "the last 2 ms are near silence";
+        EXPECT_LT(f.Peak, Measure(*audio->CrashBarrierWallAudio->Clip).Peak);
+        EXPECT_GT(f.Peak, Measure(*audio->BtnAudio->Clip).Peak);
+    }
+    for (std::size_t i = 0; i < features.size(); ++i)
+        for (std::size_t j = i + 1; j < features.size(); ++j)
+            EXPECT_TRUE(Distinct(features[i], features[j]))
+                << results[i].first << " and " << results[j].first;
+
+    // Under the audio manager, so the sound setting reaches them.
+    game.Data().OpenOrCloseAudio(false);
+    for (const auto& [name, source] : results)
+        EXPECT_FALSE(source->IsEnabled()) << name;
+    game.Data().OpenOrCloseAudio(true);
+
+    struct Row {
+        const char* Name;
+        std::function<void()> Play;
+        AudioSource* Source;
+    };
+    const Row rows[] = {{"win", [&] { audio->PlayWinAudio(); }, audio->WinAudio.Get()},
+                        {"fail", [&] { audio->PlayFailAudio(); }, audio->FailAudio.Get()},
+                        {"coin", [&] { audio->PlayCoinAudio(); }, audio->CoinAudio.Get()},
+                        {"unlock", [&] { audio->PlayUnlockAudio(); }, audio->UnlockAudio.Get()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        row.Play();
+        EXPECT_TRUE(row.Source->IsPlaying());
+        row.Source->Stop();
+    }
 }

@@ -41,7 +41,7 @@ TEST_F(SoundExportTest, WritesEachSourcesClipAsAWavFile) {
     std::vector<ExportedSound> sounds;
     std::string error;
     ASSERT_TRUE(ExportSounds((dir.Path() / "sounds").string(), sounds, error)) << error;
-    ASSERT_EQ(sounds.size(), 8u);
+    ASSERT_EQ(sounds.size(), 12u);  // the run's eight effects and the result screens' four
     EXPECT_EQ(sounds.front().Source, "BtnAudio");
     for (const ExportedSound& s : sounds) {
         SCOPED_TRACE(s.Source);
