@@ -288,10 +288,12 @@ TEST(TrackAreas, EachAreaChangesTheRunnerCameraAndEventsAndNothingForTheDead) {
         EXPECT_EQ(f.game.Events().Count(EventEnum::GameWin), std::size_t(c.wins));
         const auto& shown = f.Tips().GetShownGuides();
         EXPECT_EQ(std::vector<Guide>(shown.begin() + long(guidesBefore), shown.end()), c.guides);
-        if (c.before == PlayerState::Die)
+        if (c.before == PlayerState::Die) {
             EXPECT_EQ(f.Runner().GetFailureReason(), EnumFailureReasons::KnockWall);
-        if (c.area == Area::Dead && c.before != PlayerState::Die)
+        }
+        if (c.area == Area::Dead && c.before != PlayerState::Die) {
             EXPECT_EQ(f.Runner().GetFailureReason(), EnumFailureReasons::DeadArea);
+        }
         if (c.area == Area::DashStart || c.area == Area::FinishDashStart) {
             const auto* wind = area.GetComponent<Engine::ParticleSystem>();
             EXPECT_EQ(wind->IsPlaying(), c.after == PlayerState::Dash) << "the wind blows";
