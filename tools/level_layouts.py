@@ -115,11 +115,11 @@ def M(kind, *items, **opts):
 
 # (name, theme or None for the modules' own meadow, what it teaches, modules)
 LAYOUTS = [
-    ("Level01", None, "Steer to the discs: lines left, right and across (with the start, dash and finish guides)", [
+    ("Level01", None, "Steer to the discs: lines left and right, a zigzag (with the start, dash and finish guides)", [
         # The start stays clear: the guide's hand shows the swipe on an empty track.
         M("Start"),
         M("Straight", line(-1.2, 4, 6), line(1.2, 16, 6)),
-        M("Straight", zig(3, 6), arc(17, 8, -1.5, 1.5)),
+        M("Straight", zig(3, 6), line(-1.5, 17, 6)),
         M("Straight", line(0, 3, 6), row(14, [-1.2, 1.2]), row(16, [-1.2, 1.2]), line(1.2, 20, 6)),
         M("Dash"),
         M("Finish"),
