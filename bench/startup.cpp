@@ -1,8 +1,9 @@
 // Start-up costs. "ProcessStartToFirstFrame" starts the game as a child process under the
 // offscreen driver and times it until its log says the first frame was drawn: program loading,
 // the command line, the save store, SDL and GL, shader compilation, the game scene and its
-// first frame (to_exit_ms adds a second frame and the shutdown; cpu_ms is the processor time
-// of the whole run). "LevelLoad" instantiates the shortest level of at least 200 objects built
+// first frame (splash_ms is the time to the splash, the one-colour frame shown as soon as the
+// window is open; to_exit_ms adds a second frame and the shutdown; cpu_ms is the processor
+// time of the whole run). "LevelLoad" instantiates the shortest level of at least 200 objects built
 // from the track modules and the disc template (the shipped levels are shorter) and runs its
 // first frame, in which its components start.
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    double toExit = 0, cpu = 0;
+    double toExit = 0, cpu = 0, toSplash = 0;
     for (auto _ : state) {
         // The game logs "first frame drawn" on its console (stderr) once the frame is shown.
         int out[2];
@@ -87,11 +88,15 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
             break;
         }
         std::string seen;
-        auto firstFrame = start;
-        bool drawn = false;
+        auto firstFrame = start, splash = start;
+        bool drawn = false, splashed = false;
         char buf[4096];
         for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
             seen.append(buf, std::size_t(n));
+            if (!splashed && seen.find("splash drawn") != std::string::npos) {
+                splash = std::chrono::steady_clock::now();
+                splashed = true;
+            }
             if (!drawn && seen.find("first frame drawn") != std::string::npos) {
                 firstFrame = std::chrono::steady_clock::now();
                 drawn = true;
@@ -104,6 +109,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         toExit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        toSplash += std::chrono::duration<double>(splash - start).count();
         if (!drawn || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game did not draw its first frame");
             break;
@@ -113,6 +119,8 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     // The child's processor time (every thread, to its exit): on a loaded machine the wall
     // clock waits for a processor, this does not.
     state.counters["cpu_ms"] = 1000 * cpu / double(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["splash_ms"] =
+        1000 * toSplash / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["to_exit_ms"] =
         1000 * toExit / double(std::max<std::int64_t>(1, state.iterations()));
 }

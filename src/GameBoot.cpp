@@ -21,6 +21,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/ui/FrameStatsOverlay.h"
 #include "src/GameTypeRegistration.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/SoundExport.h"
@@ -40,6 +41,8 @@ AppInfo GameInfo() {
     info.Description = "run forward, stack the discs, grow strong.";
     info.Folder = "brawnlane";
     info.SourceAssets = BRAWNLANE_SOURCE_DIR "/assets";
+    // The loading panel's colour (#243057): the splash turns into it without a flash.
+    info.SplashColor = {0x24 / 255.0f, 0x30 / 255.0f, 0x57 / 255.0f, 1};
     return info;
 }
 
@@ -131,6 +134,8 @@ bool BuildGameScene(Scene& scene, std::string& error) {
         return false;
     }
     Instantiate(*tmpl, nullptr, false, &scene);
+    if (LaunchOptions::IsDebug())
+        scene.CreateGameObject("FrameStatsOverlay").AddComponent<FrameStatsOverlay>();
     // The managers loaded the configuration at their creation; a scene without it, or a level
     // table that did not load, cannot start.
     const DataManager* data = DataManager::Instance();

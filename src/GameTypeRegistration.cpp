@@ -50,15 +50,22 @@
 #include "src/track/TrackItemCheck.h"
 #include "src/ui/BarbellImage.h"
 #include "src/ui/BarbellShowcase.h"
+#include "src/ui/BodySkinItem.h"
 #include "src/ui/CountingNumber.h"
+#include "src/ui/DebugPanel.h"
+#include "src/ui/FPSDisplay.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
 #include "src/ui/GetNewItemPanel.h"
 #include "src/ui/LanguageText.h"
 #include "src/ui/MainPanel.h"
 #include "src/ui/MoneyTextUIItem.h"
+#include "src/ui/SettingPanel.h"
+#include "src/ui/ShopItem.h"
+#include "src/ui/ShopPanel.h"
 #include "src/ui/SpawnerPanel.h"
 #include "src/ui/StartGameArea.h"
+#include "src/ui/Test.h"
 #include "src/ui/UIButton.h"
 #include "src/ui/UILoopAnim.h"
 #include "src/ui/UIManager.h"
@@ -101,6 +108,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<BrickWallItem>("BrickWallItem");
     registry.RegisterComponent<BarrierWallItem>("BarrierWallItem");
     registry.RegisterComponent<SliderItem>("SliderItem");
+    RegisterTrackItemCheck();
     registry.RegisterComponent<BaseArea>("BaseArea");
     registry.RegisterComponent<SliderArea>("SliderArea");
     registry.RegisterComponent<SingleBridgeArea>("SingleBridgeArea");
@@ -116,7 +124,6 @@ void RegisterGameTypes() {
     registry.RegisterComponent<ScorePeopleItem>("ScorePeopleItem");
     registry.RegisterComponent<PeopleIdle>("PeopleIdle");
     registry.RegisterComponent<ColouredEf>("ColouredEf");
-    RegisterTrackItemCheck();
     // feedback
     registry.RegisterRecord<CameraManager::CameraViewInfo>("CameraViewInfo");
     registry.RegisterComponent<CameraManager>("CameraManager");
@@ -164,6 +171,33 @@ void RegisterGameTypes() {
     registry.RegisterComponent<TouchCo>("TouchCo");
     registry.RegisterComponent<AboutCo>("AboutCo");
     Engine::UiMethods::Register("showVideo", &Main::showVideo);
+
+    // Shop, settings and the debug tools.
+    registry.RegisterComponent<ShopPanel>("ShopPanel");
+    registry.RegisterComponent<ShopItem>("ShopItem");
+    registry.RegisterComponent<BodySkinItem>("BodySkinItem");
+    registry.RegisterComponent<SettingPanel>("SettingPanel");
+    registry.RegisterComponent<DebugPanel>("DebugPanel");
+    registry.RegisterComponent<FPSDisplay>("FPSDisplay");
+    registry.RegisterComponent<Test>("Test");
+    ShopPanel::RegisterAssetCheck();
+    UiMethods::Register("Show", &UIItemBase::Show);
+    UiMethods::Register("Hide", &UIItemBase::Hide);
+    UiMethods::Register("BtnEvent_UpdateTabs", &ShopPanel::BtnEvent_UpdateTabs);
+    UiMethods::Register("BtnEvent_BuyBodySkin", &ShopPanel::BtnEvent_BuyBodySkin);
+    UiMethods::Register("SelectedShopItem", &ShopItem::SelectedShopItem);
+    UiMethods::Register("BtnEvent_Selected", &BodySkinItem::BtnEvent_Selected);
+    UiMethods::Register("OpenOrCloseAudio", &SettingPanel::OpenOrCloseAudio);
+    UiMethods::Register("OpenOrCloseVibration", &SettingPanel::OpenOrCloseVibration);
+    UiMethods::Register("LoadLevel", &DebugPanel::LoadLevel);
+    UiMethods::Register("AddGold", &DebugPanel::AddGold);
+    UiMethods::Register("ClearGold", &DebugPanel::ClearGold);
+    UiMethods::Register("ClearLevel", &DebugPanel::ClearLevel);
+    UiMethods::Register("UnLockDiscSkin", &DebugPanel::UnLockDiscSkin);
+    UiMethods::Register("ClearDiscSkin", &DebugPanel::ClearDiscSkin);
+    UiMethods::Register("BtnEvent_TestLevelStart", &DebugPanel::BtnEvent_TestLevelStart);
+    UiMethods::Register("BtnEvent_TestVideo", &DebugPanel::BtnEvent_TestVideo);
+    UiMethods::Register("BtnEvent_CycleAdMode", &DebugPanel::BtnEvent_CycleAdMode);
 }
 
 }  // namespace Brawnlane

@@ -89,6 +89,8 @@ private:
 struct FieldInfo {
     std::string Name;
     std::string Kind;  ///< human-readable value kind, for messages
+    /// The name an editor shows for the field (empty: its own name); no effect on reading.
+    std::string Label;
     std::function<bool(void* object, const nlohmann::json& value, ReadContext& ctx)> Read;
 };
 
@@ -127,6 +129,11 @@ public:
     /// A field named `name`; members of base classes are accepted.
     template <typename F, typename B>
     requires std::is_base_of_v<B, T> TypeBuilder& Field(std::string name, F B::*member);
+    /// Gives the field added last a display name for editors.
+    TypeBuilder& Label(std::string label) {
+        if (!_info.Fields.empty()) _info.Fields.back().Label = std::move(label);
+        return *this;
+    }
 
 private:
     TypeInfo& _info;

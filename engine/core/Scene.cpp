@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
@@ -407,6 +409,12 @@ void Scene::RunStarts() {
 }
 
 void Scene::Tick(double realDelta) {
+    const auto clock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    FrameStats& stats = FrameStats::Get();
+    stats.BeginFrame(clock());
     Time::BeginFrame(realDelta);
 
     // 1. input, main-thread actions and pending Starts
@@ -446,6 +454,7 @@ void Scene::Tick(double realDelta) {
     for (std::size_t i = 0; i < _systems.size(); ++i)
         _systems[i]->OnRender();
     _scheduler.ResumeEndOfFrame();
+    stats.EndFrame(clock());
 }
 
 void Scene::RunFrames(int frames, double delta) {

@@ -52,6 +52,10 @@ PhysicsWorld::Impl::~Impl() {
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
 
+void PhysicsWorld::ReserveMemory() {
+    BulletMemory::Warm();
+}
+
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (none in a scene's normal shutdown) forget it.
     for (auto& c : _impl->Colliders)

@@ -59,6 +59,10 @@ public:
     std::vector<Collider*> GetColliders() const;
     /// Fixed steps taken so far.
     std::uint64_t GetStepCount() const;
+    /// Tops up the pools Bullet's memory comes from (done when the world is made, too), so
+    /// that a level just built runs without asking the system for memory: call it once a
+    /// level has loaded. Bullet's nodes, bodies and arrays then come from blocks already held.
+    void ReserveMemory();
     /// Collision objects in the simulation: one per rigid body and one per collider without
     /// a body (for leak checks).
     std::size_t GetCollisionObjectCount() const;

@@ -1,5 +1,6 @@
 // One fixed step: sync, the velocities, forces and moves asked for since the last step, the
 // simulation itself, and the write-back of simulated poses to the transforms.
+#include "engine/core/FrameStats.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -10,6 +11,7 @@ using namespace PhysicsDetail;
 
 void PhysicsWorld::OnFixedStep() {
     Impl& w = *_impl;
+    const double begin = FrameStats::ThreadCpuSeconds();
     w.SyncStructure();
     w.SyncPoses();
     w.ApplyRequests();
@@ -18,6 +20,13 @@ void PhysicsWorld::OnFixedStep() {
     ++w.StepCount;
     w.WriteBack();
     w.Gather();
+    FrameStats& stats = FrameStats::Get();
+    stats.AddPhysics(FrameStats::ThreadCpuSeconds() - begin);
+    int active = 0;
+    for (const auto& b : w.Bodies)
+        if (b->InWorld && !b->Body->isStaticOrKinematicObject() && b->Body->isActive()) ++active;
+    stats.SetActiveBodies(active);
+    // Delivery runs the game's handlers: theirs, not the physics step's.
     w.Dispatch();
 }
 

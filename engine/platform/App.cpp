@@ -51,6 +51,9 @@ int App::Run(const SceneSetup& setup) {
         Log::Error("cannot start: {}", error);
         return 1;
     }
+    _backend->ShowSplash(_info.SplashColor);
+    // The start-up benchmark times this line too: the first pixels the player sees.
+    if (!_options.Headless) Log::Info("splash drawn");
     _scene = std::make_unique<Scene>();
     _scene->GetOrAddSystem<InputSystem>();
     _scene->GetOrAddSystem<AdClockSystem>();

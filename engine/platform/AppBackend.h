@@ -19,6 +19,9 @@ public:
     virtual bool Init(const AppInfo& info, const AppOptions& options, std::string& error) = 0;
     /// The scene exists (before the game builds it): the window adds its renderer here.
     virtual void OnSceneCreated(Scene& /*scene*/) {}
+    /// Shows a frame of one colour at once, before the scene is built (a window only): the
+    /// player sees the game start while it loads.
+    virtual void ShowSplash(const Color& /*color*/) {}
     /// Polls events (feeding input, dispatching life-cycle events); false when the user or
     /// the system asked to quit.
     virtual bool BeginFrame() = 0;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace Engine {
 
 struct AppInfo {
@@ -19,6 +21,9 @@ struct AppInfo {
     /// Asset folder used when neither --assets nor "assets" next to the executable is there
     /// (a build run from the source tree); empty for none.
     std::string SourceAssets;
+    /// The colour of the frame shown as soon as the window is open, while the game loads
+    /// (the loading screen's own colour, so the splash flows into it).
+    Color SplashColor{0, 0, 0, 1};
 };
 
 }  // namespace Engine

@@ -241,6 +241,16 @@ public:
         if (_offscreen) glFinish();
     }
 
+    void ShowSplash(const Color& color) override {
+        if (!_window) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, Screen::GetWidth(), Screen::GetHeight());
+        glClearColor(color.r, color.g, color.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(_window);
+        if (_offscreen) glFinish();
+    }
+
     void WaitInBackground() override { SDL_WaitEventTimeout(nullptr, 100); }
 
     void Shutdown() override {

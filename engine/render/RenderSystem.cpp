@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -141,6 +142,9 @@ struct RenderSystem::Impl {
     std::uint64_t Generation = 0;
     bool Ready = false;
     std::unique_ptr<ShaderProgram> Lit, Skinned, Sprite;
+    /// The bare frame's program (made on first use) and whether frames are drawn bare.
+    std::unique_ptr<ShaderProgram> Plain;
+    bool PlainFrames = false;
     ShaderProgram* Current = nullptr;  // the lit program whose camera uniforms are set
     GLuint SpriteVao = 0, SpriteVbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> Meshes;
@@ -437,7 +441,8 @@ struct RenderSystem::Impl {
             DrawCamera(*cam);
         }
         if (!screenDrawn) ClearScreen();
-        RunOverlayPasses();
+        if (!PlainFrames) RunOverlayPasses();
+        FrameStats::Get().SetDrawn(Stats.DrawCalls, Stats.Triangles);
 #ifndef NDEBUG
         // A GL error means a bug in a pass or here; each kind is reported once.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
@@ -553,6 +558,10 @@ struct RenderSystem::Impl {
         std::sort(Opaque.begin(), Opaque.end(), [](const QueueItem& a, const QueueItem& b) {
             return a.Distance != b.Distance ? a.Distance < b.Distance : a.Id < b.Id;
         });
+        if (PlainFrames) {
+            DrawPlain(f);
+            return;
+        }
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         // The framebuffer's alpha stays as cleared: opaque output for screenshots.
@@ -594,6 +603,69 @@ struct RenderSystem::Impl {
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
+    }
+
+    /// The bare frame: every mesh the frame would draw (skinned ones in their rest pose), in
+    /// the same order, with one flat program and no blending, shadows, particles or passes.
+    void DrawPlain(const CameraFrame& f) {
+        if (!Plain) {
+            std::string error;
+            Plain =
+                ShaderProgram::Create("Plain", {Shaders::kPlainVertex},
+                                      {Shaders::kFragmentHeader, Shaders::kPlainFragment}, error);
+            if (!Plain) {
+                Log::Error("renderer: {}", error);
+                PlainFrames = false;
+                return;
+            }
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        Plain->Use();
+        const GLint mvp = Plain->Uniform("uModelViewProjection");
+        const GLint color = Plain->Uniform("uColor");
+        const auto draw = [&](const QueueItem& item) {
+            GLuint vao = 0;
+            GLsizei count = 0;
+            Matrix4 model(1);
+            Color c;
+            if (item.Kind == ItemKind::Mesh) {
+                const auto& r = *static_cast<const MeshRenderer*>(item.Object);
+                GpuMesh* g = MeshFor(r.SharedMesh);
+                if (!g) return;
+                vao = g->Vao;
+                count = g->Count;
+                model = r.GetTransform().GetLocalToWorldMatrix();
+                c = r.GetDrawMaterial().BaseColor;
+            } else if (item.Kind == ItemKind::Skinned) {
+                const auto& r = *static_cast<const SkinnedRendererBase*>(item.Object);
+                const MeshRef mesh = r.GetSkinMesh();
+                GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
+                if (!g) return;
+                vao = g->Vao;
+                count = g->Count;
+                model = r.GetTransform().GetLocalToWorldMatrix();
+                c = r.GetDrawMaterial().BaseColor;
+            } else {
+                return;
+            }
+            if (count == 0) return;
+            const Matrix4 m = f.ViewProjection * model;
+            glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+            glUniform4f(color, c.r, c.g, c.b, 1);
+            glBindVertexArray(vao);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+            ++Stats.DrawCalls;
+            ++Stats.MeshesDrawn;
+            Stats.Triangles += count / 3;
+        };
+        for (const QueueItem& item : Opaque)
+            draw(item);
+        for (const QueueItem& item : Transparent)
+            draw(item);
+        glBindVertexArray(0);
     }
 
     /// Uploads what a renderer out of sight will draw, so that nothing goes up to the GPU in
@@ -984,6 +1056,10 @@ bool RenderSystem::RemovePass(PassId id) {
 
 void RenderSystem::Finish() {
     if (_impl->Alive()) glFinish();
+}
+
+void RenderSystem::SetPlainFrames(bool on) {
+    _impl->PlainFrames = on;
 }
 
 const RenderStats& RenderSystem::GetStats() const {

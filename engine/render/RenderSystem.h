@@ -99,6 +99,10 @@ public:
 
     /// Waits until everything drawn so far is finished (for timing).
     void Finish();
+    /// On: frames are drawn bare, for benchmarks to compare with: the meshes the frame would
+    /// draw, culled and ordered the same, all with one flat program, and nothing else (no
+    /// lighting, textures, fog, shadows, particles, trails, UI or other passes).
+    void SetPlainFrames(bool on);
 
     /// Counts of the last frame.
     const RenderStats& GetStats() const;

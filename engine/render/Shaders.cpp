@@ -141,6 +141,26 @@ void main() {
 }
 )";
 
+const char* const kPlainVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+
+uniform mat4 uModelViewProjection;
+
+void main() {
+    gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kPlainFragment = R"(
+uniform vec4 uColor;
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = uColor;
+}
+)";
+
 const char* const kSpriteFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;

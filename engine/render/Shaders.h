@@ -25,6 +25,9 @@ inline constexpr int kSkinnedMaxBones = 48;
 extern const char* const kSpriteVertex;
 /// Compiled after kFragmentHeader and kFog.
 extern const char* const kSpriteFragment;
+/// The bare frame's program (benchmarks): positions only, one flat colour.
+extern const char* const kPlainVertex;
+extern const char* const kPlainFragment;
 
 /// Masks of the sprite program (uniform uShape).
 enum SpriteShape : int { kSoft = 0, kCircle = 1, kSquare = 2, kRibbon = 3, kShadow = 4 };

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -184,6 +185,8 @@ struct UiRenderer::Impl {
     }
 
     void DrawOverlay(const OverlayContext& ctx) {
+        // The immediate labels are debug figures and notices over the frame, not its work.
+        const FrameStats::Excluded excluded;
         if (Alive()) {
             Geometry.Clear();
             Geometry.AddDrawList(List, List.OverlayStart, List.Quads.size(), TextRasterizer::Get());

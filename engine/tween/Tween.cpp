@@ -3,19 +3,65 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <unordered_map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace Engine {
 
 // [SECTION] Registry of live tweens (handles resolve through it)
+// A slot table: an id is a slot's number and its generation, which grows each time the slot is
+// freed, so a handle never finds a later tween in its old slot. Slots and free slots are kept,
+// so registering allocates only when more tweens are alive than ever before.
 
 namespace TweenRegistry {
-std::unordered_map<std::uint64_t, TweenCore*>& Map() {
-    static std::unordered_map<std::uint64_t, TweenCore*> map;
-    return map;
+namespace {
+struct Slot {
+    TweenCore* Core = nullptr;
+    std::uint32_t Generation = 1;
+};
+struct Table {
+    std::vector<Slot> Slots;
+    std::vector<std::uint32_t> Free;
+    Table() {
+        Slots.reserve(256);
+        Free.reserve(256);
+    }
+};
+Table& GetTable() {
+    static Table table;
+    return table;
 }
+}  // namespace
+
+std::uint64_t Register(TweenCore* core) {
+    Table& t = GetTable();
+    std::uint32_t slot;
+    if (t.Free.empty()) {
+        slot = static_cast<std::uint32_t>(t.Slots.size());
+        t.Slots.emplace_back();
+    } else {
+        slot = t.Free.back();
+        t.Free.pop_back();
+    }
+    t.Slots[slot].Core = core;
+    return (std::uint64_t(t.Slots[slot].Generation) << 32) | (std::uint64_t(slot) + 1);
+}
+
+void Unregister(std::uint64_t id) {
+    Table& t = GetTable();
+    const std::uint64_t slot = (id & 0xffffffffu) - 1;
+    if (id == 0 || slot >= t.Slots.size()) return;
+    Slot& s = t.Slots[slot];
+    if (s.Generation != (id >> 32)) return;
+    s.Core = nullptr;
+    // Generation 0 is never handed out, so a wrapped counter cannot revive an old id.
+    if (++s.Generation == 0) s.Generation = 1;
+    t.Free.push_back(static_cast<std::uint32_t>(slot));
+}
+
 int& CallbacksRunning() {
     static int running = 0;
     return running;
@@ -23,9 +69,10 @@ int& CallbacksRunning() {
 }  // namespace TweenRegistry
 
 TweenCore* Tween::Find(std::uint64_t id) {
-    auto& map = TweenRegistry::Map();
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    const auto& slots = TweenRegistry::GetTable().Slots;
+    const std::uint64_t slot = (id & 0xffffffffu) - 1;
+    if (id == 0 || slot >= slots.size() || slots[slot].Generation != (id >> 32)) return nullptr;
+    return slots[slot].Core;
 }
 
 TweenCore* Tween::Core() const {
@@ -79,7 +126,10 @@ Tween& Tween::SetUnscaled(bool unscaled) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (TweenCore* c = Core()) c->OnComplete = std::move(callback);
+    if (TweenCore* c = Core()) {
+        c->OnComplete = std::move(callback);
+        ++c->_callbackSets;
+    }
     return *this;
 }
 
@@ -121,6 +171,34 @@ int Tween::GetCompletedLoops() const {
     return c ? c->CompletedLoops() : 0;
 }
 
+// [SECTION] Reuse
+
+void TweenCore::Reset() {
+    Duration = 0;
+    Delay = 0;
+    EaseType = kDefaultEase;
+    Loops = 1;
+    Loop = LoopType::Restart;
+    AutoKill = true;
+    Unscaled = false;
+    OnComplete = nullptr;
+    _callbackSets = 0;
+    Target = {};
+    Id = 0;
+    CreatedFrame = 0;
+    Playing = true;
+    Started = false;
+    Completed = false;
+    Killed = false;
+    DelayLeft = 0;
+    Elapsed = 0;
+}
+
+void TweenCore::Recycle(std::unique_ptr<TweenCore> tween) {
+    if (!tween) return;
+    if (auto giveBack = tween->_giveBack) giveBack(std::move(tween));
+}
+
 // [SECTION] Core timing
 
 int TweenCore::CompletedLoops() const {
@@ -149,8 +227,18 @@ void TweenCore::ApplyAt(double elapsed) {
 void TweenCore::Finish() {
     Completed = true;
     if (OnComplete) {
-        // A copy: the callback may replace or clear the tween's own callback.
-        auto callback = OnComplete;
+        // Moved out for the call (a copy would allocate for a large capture): the callback may
+        // replace or clear the tween's own callback, and a replacement is kept.
+        auto callback = std::move(OnComplete);
+        OnComplete = nullptr;
+        struct PutBack {
+            TweenCore& Self;
+            std::function<void()>& Callback;
+            std::uint32_t Sets;
+            ~PutBack() {
+                if (Self._callbackSets == Sets) Self.OnComplete = std::move(Callback);
+            }
+        } putBack{*this, callback, _callbackSets};
         // The callback may kill this very tween: managers keep killed tweens until it is over,
         // as this one (and the handle that completed it) still reads its state afterwards.
         struct Running {

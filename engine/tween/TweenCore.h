@@ -1,11 +1,15 @@
 // TweenCore: one running tween as the tween manager keeps it: timing (delay, duration, loops),
 // playback state, its target and its completion callback. Subclasses read the start value
 // when the tween first starts (after its delay) and write the value for an eased fraction.
-// Game code holds tweens through the Tween handle, never through this class.
+// Game code holds tweens through the Tween handle, never through this class. Finished tweens
+// go back to a pool of their kind (TweenPool) and are reused, so that starting a tween in a
+// running level allocates nothing once the pools have grown to the level's needs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -56,6 +60,13 @@ public:
     /// Loops finished so far.
     int CompletedLoops() const;
 
+    /// Back to the settings and state of a new tween, dropping what the callbacks hold but
+    /// keeping buffers for the next use. Subclasses clear their own fields and call this.
+    virtual void Reset();
+
+    /// Hands a tween that is done with back to its pool, or deletes it if it came from none.
+    static void Recycle(std::unique_ptr<TweenCore> tween);
+
 protected:
     /// Reads the start value from the target (when the tween starts, after its delay).
     virtual void Capture() = 0;
@@ -63,8 +74,57 @@ protected:
     virtual void Apply(float e) = 0;
 
 private:
+    template <typename T>
+    friend class TweenPool;
+    friend class Tween;
     void ApplyAt(double elapsed);
     void Finish();
+    /// Where Recycle returns this tween (set by the pool that made it).
+    void (*_giveBack)(std::unique_ptr<TweenCore>) = nullptr;
+    /// Times the handle set the callback: one set during the callback replaces it.
+    std::uint32_t _callbackSets = 0;
+};
+
+/// Spare tweens of one concrete kind. Take reuses one (reset) or makes one; Recycle gives it
+/// back. Main thread only, like the scenes that run tweens.
+template <typename T>
+class TweenPool {
+public:
+    static std::unique_ptr<T> Take() {
+        auto& spare = Spare();
+        std::unique_ptr<T> t;
+        if (spare.empty()) {
+            t = std::make_unique<T>();
+        } else {
+            t = std::move(spare.back());
+            spare.pop_back();
+        }
+        t->_giveBack = &GiveBack;
+        return t;
+    }
+    /// Makes spare tweens until `count` wait for reuse (at load, not in a running level).
+    static void Reserve(std::size_t count) {
+        auto& spare = Spare();
+        if (spare.capacity() < count) spare.reserve(count);
+        while (spare.size() < count)
+            spare.push_back(std::make_unique<T>());
+    }
+    /// Spare tweens waiting for reuse.
+    static std::size_t SpareCount() { return Spare().size(); }
+
+private:
+    static std::vector<std::unique_ptr<T>>& Spare() {
+        static std::vector<std::unique_ptr<T>> spare = [] {
+            std::vector<std::unique_ptr<T>> v;
+            v.reserve(128);
+            return v;
+        }();
+        return spare;
+    }
+    static void GiveBack(std::unique_ptr<TweenCore> tween) {
+        tween->Reset();
+        Spare().emplace_back(static_cast<T*>(tween.release()));
+    }
 };
 
 /// Interpolation of tweened values, exact at both ends.
@@ -102,6 +162,15 @@ public:
         Start = value;
         _hasFrom = true;
         if (TargetAlive()) Setter(value);
+    }
+
+    void Reset() override {
+        TweenCore::Reset();
+        Getter = nullptr;
+        Setter = nullptr;
+        Start = T{};
+        End = T{};
+        _hasFrom = false;
     }
 
 protected:

@@ -1,29 +1,37 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/core/Time.h"
 
 namespace Engine {
 
 namespace TweenRegistry {
-std::unordered_map<std::uint64_t, TweenCore*>& Map();
+/// A new id that resolves to `core` until it is unregistered.
+std::uint64_t Register(TweenCore* core);
+void Unregister(std::uint64_t id);
 /// Completion callbacks in progress, anywhere: their tweens must stay in place meanwhile.
 int& CallbacksRunning();
 }  // namespace TweenRegistry
 
-namespace {
-std::uint64_t NextTweenId() {
-    static std::uint64_t next = 1;
-    return next++;
+TweenManager::TweenManager() {
+    _tweens.reserve(64);
+    // Spares of the kinds game code starts most, so that the first tweens of a level (a
+    // guide's fade in and out, a disc's flight) reuse rather than allocate.
+    constexpr std::size_t kSpares = 32;
+    TweenPool<ValueTween<float>>::Reserve(kSpares);
+    TweenPool<ValueTween<Vector2>>::Reserve(kSpares);
+    TweenPool<ValueTween<Vector3>>::Reserve(kSpares);
+    TweenPool<ValueTween<Quaternion>>::Reserve(kSpares);
+    TweenPool<ValueTween<Color>>::Reserve(kSpares);
 }
-}  // namespace
 
 TweenManager::~TweenManager() {
-    auto& map = TweenRegistry::Map();
-    for (const auto& t : _tweens)
-        map.erase(t->Id);
+    for (auto& t : _tweens) {
+        TweenRegistry::Unregister(t->Id);
+        TweenCore::Recycle(std::move(t));
+    }
 }
 
 TweenManager& TweenManager::Of(Scene& scene) {
@@ -31,10 +39,9 @@ TweenManager& TweenManager::Of(Scene& scene) {
 }
 
 Tween TweenManager::Add(std::unique_ptr<TweenCore> tween) {
-    tween->Id = NextTweenId();
+    tween->Id = TweenRegistry::Register(tween.get());
     tween->CreatedFrame = Time::FrameCount();
     tween->DelayLeft = tween->Delay;
-    TweenRegistry::Map()[tween->Id] = tween.get();
     const Tween handle(tween->Id);
     _tweens.push_back(std::move(tween));
     return handle;
@@ -112,12 +119,18 @@ void TweenManager::OnTweenPhase() {
 
 void TweenManager::Sweep() {
     if (_walking > 0 || TweenRegistry::CallbacksRunning() > 0) return;
-    auto& map = TweenRegistry::Map();
-    std::erase_if(_tweens, [&map](const std::unique_ptr<TweenCore>& t) {
-        if (!t->Killed && t->TargetAlive()) return false;
-        map.erase(t->Id);
-        return true;
-    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _tweens.size(); ++i) {
+        std::unique_ptr<TweenCore>& t = _tweens[i];
+        if (!t->Killed && t->TargetAlive()) {
+            if (kept != i) _tweens[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        TweenRegistry::Unregister(t->Id);
+        TweenCore::Recycle(std::move(t));
+    }
+    _tweens.resize(kept);
 }
 
 }  // namespace Engine

@@ -15,6 +15,7 @@ namespace Engine {
 
 class TweenManager : public SceneSystem {
 public:
+    TweenManager();
     ~TweenManager() override;
 
     /// The scene's tween manager, created on first use.

@@ -20,6 +20,13 @@ public:
     Vector3 Point{0, 0, 0};
     Vector3 Up{0, 1, 0};
 
+    void Reset() override {
+        ValueTween<Quaternion>::Reset();
+        Subject = nullptr;
+        Point = {0, 0, 0};
+        Up = {0, 1, 0};
+    }
+
 protected:
     void Capture() override {
         ValueTween<Quaternion>::Capture();
@@ -43,6 +50,14 @@ public:
             Keys.push_back(i % 2 == 1 ? amplitude : -amplitude * elasticity);
         }
         Keys.push_back(0.0f);
+    }
+
+    void Reset() override {
+        TweenCore::Reset();
+        Subject = nullptr;
+        Punch = {0, 0, 0};
+        Keys.clear();
+        _start = {1, 1, 1};
     }
 
 protected:
@@ -69,6 +84,15 @@ public:
     Transform* Subject = nullptr;
     std::vector<Vector3> Points;
     PathOptions Options;
+
+    void Reset() override {
+        TweenCore::Reset();
+        Subject = nullptr;
+        Points.clear();
+        Options = {};
+        _path.clear();
+        _lengths.clear();
+    }
 
 protected:
     void Capture() override {
@@ -166,7 +190,7 @@ Tween Tweens::LocalRotate(Transform& t, const Vector3& endEuler, float duration)
 }
 
 Tween Tweens::LookAt(Transform& t, const Vector3& worldPoint, float duration, const Vector3& up) {
-    auto core = std::make_unique<LookAtTween>();
+    auto core = TweenPool<LookAtTween>::Take();
     core->Subject = &t;
     core->Point = worldPoint;
     core->Up = up;
@@ -187,7 +211,7 @@ Tween Tweens::Scale(Transform& t, float end, float duration) {
 
 Tween Tweens::PunchScale(Transform& t, const Vector3& punch, float duration, int vibrato,
                          float elasticity) {
-    auto core = std::make_unique<PunchTween>();
+    auto core = TweenPool<PunchTween>::Take();
     core->Subject = &t;
     core->Punch = punch;
     core->BuildKeys(vibrato, elasticity);
@@ -196,7 +220,7 @@ Tween Tweens::PunchScale(Transform& t, const Vector3& punch, float duration, int
 
 Tween Tweens::Path(Transform& t, std::vector<Vector3> points, float duration,
                    const PathOptions& options) {
-    auto core = std::make_unique<PathTween>();
+    auto core = TweenPool<PathTween>::Take();
     core->Subject = &t;
     core->Points = std::move(points);
     core->Options = options;

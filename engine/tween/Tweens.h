@@ -89,7 +89,7 @@ private:
 template <typename T>
 Tween Tweens::Make(Scene& scene, const Object* target, std::function<T()> getter,
                    std::function<void(const T&)> setter, const T& end, float duration) {
-    auto tw = std::make_unique<ValueTween<T>>();
+    auto tw = TweenPool<ValueTween<T>>::Take();
     tw->Getter = std::move(getter);
     tw->Setter = std::move(setter);
     tw->End = end;

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -27,6 +28,8 @@ void RegisterUiTypes() {
     r.RegisterComponent<Toggle>("Toggle");
     r.RegisterComponent<InputField>("InputField");
     r.RegisterComponent<UiParticleBurst>("UiParticleBurst");
+    r.RegisterRecord<LayoutPadding>("LayoutPadding");
+    r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
 }
 
 }  // namespace Engine

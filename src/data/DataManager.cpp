@@ -443,6 +443,24 @@ void DataManager::UnLockBodySkin(int skinId) {
         gm->PlayerCtrl->InitBodySkin();
 }
 
+bool DataManager::BuyBodySkin(int skinId, int price) {
+    if (!_playerData || price < 0 || _playerData->Gold < price ||
+        Contains(_playerData->BodySkinList, skinId))
+        return false;
+    // Gold, ownership and the worn skin are one save: a process ended between two saves would
+    // keep the gold spent without the skin.
+    _playerData->Gold -= price;
+    if (!_playerData->BodySkinList) _playerData->BodySkinList.emplace();
+    _playerData->BodySkinList->push_back(skinId);
+    const bool wear = skinId != _playerData->BodySkinId;
+    _playerData->BodySkinId = skinId;
+    SaveData();
+    EventUtil::SendMessage(EventUIEnum::UpdateGoldText);
+    if (GameManager* gm = GameManager::Instance(); wear && gm && gm->PlayerCtrl)
+        gm->PlayerCtrl->InitBodySkin();
+    return true;
+}
+
 TemplateRef DataManager::GetBodySkinPfb() const {
     if (!_playerData || !PlayerSkinCfgData) return nullptr;
     for (const PlayerBodySkinCfg& cfg : PlayerSkinCfgData->PlayerBodySkinCfgs)

@@ -153,6 +153,9 @@ public:
     void SelectedBodySkin(int skinId);
     /// Owns and wears a body skin.
     void UnLockBodySkin(int skinId);
+    /// Buys a body skin with saved gold: the price is spent and the skin owned and worn in one
+    /// save. False and no change when the gold is short or the skin is owned already.
+    bool BuyBodySkin(int skinId, int price);
     /// The body model of the worn skin; null when the skin list has no such entry.
     Engine::TemplateRef GetBodySkinPfb() const;
     /// Counts one rewarded video towards a body skin; true when that unlocks it. The count

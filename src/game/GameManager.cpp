@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "src/core/CommTools.h"
 #include "src/core/EventUtil.h"
 #include "src/core/ResManager.h"
@@ -158,6 +159,8 @@ Routine GameManager::LoadingLevelScene(int levelId) {
         if (!IsDebug) wait = 5.0f;
     }
     co_await Seconds{wait};
+    // The level's bodies are in the world by now: what Bullet needs while it runs is held.
+    if (auto* physics = GetScene().GetSystem<PhysicsWorld>()) physics->ReserveMemory();
     EventUtil::SendMessage(EventEnum::InitLevelSceneEnd);
 }
 

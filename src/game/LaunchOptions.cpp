@@ -46,6 +46,10 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
         ->check(CLI::Range(0.0, 60.0));
     cli.add_flag("--test-video", o.TestVideo,
                  "Request one rewarded video once the first level is ready");
+    cli.add_option("--open-panel", o.OpenPanel,
+                   "Open the shop, settings or (with --debug) debug panel once the first level "
+                   "is ready")
+        ->check(CLI::IsMember({"shop", "settings", "debug"}));
 }
 
 }  // namespace Brawnlane

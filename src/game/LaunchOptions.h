@@ -24,6 +24,7 @@ struct LaunchOptions : Engine::AppOptions {
     std::string AdMode;        ///< --ad-mode MODE: how the local ad service answers
     double AdLoadDelay = -1;   ///< --ad-load-delay S: seconds every ad load takes (-1: settings)
     bool TestVideo = false;    ///< --test-video: one video request once the first level is ready
+    std::string OpenPanel;     ///< --open-panel shop|settings|debug: opened once the level is ready
     int Autoplay = 0;          ///< --autoplay N: a bot plays N level attempts headless, exit
     std::string Bot = "careful";  ///< --bot careful|careless: who plays the autoplay
     int SoakReport =

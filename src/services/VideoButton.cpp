@@ -45,15 +45,12 @@ void VideoButton::Click() {
     if (!VideoEventName.empty()) AnalyticsManager::VideoEvent(VideoEventName + "start");
     const Ref<VideoButton> self(this);
     const std::string name = VideoEventName;
+    // The reward as it stood when the video was asked for: what the button offered then (the
+    // shop's skin) is what the video pays, whatever the panel shows by the time it ends.
     ads->ShowVideo(
-        [self, name] {
+        [self, name, reward = OnRewarded] {
             if (!name.empty()) AnalyticsManager::VideoEvent(name + "success");
-            VideoButton* button = self.Get();
-            if (button && button->OnRewarded) {
-                // A copy: the reward may close the panel and destroy this button.
-                auto reward = button->OnRewarded;
-                reward();
-            }
+            if (self.Get() && reward) reward();
         },
         &RequestFor());
     _asked = true;

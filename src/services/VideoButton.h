@@ -31,7 +31,8 @@ public:
     Engine::Ref<Engine::GameObject> Spinner;
     /// The ▶ badge, shown otherwise.
     Engine::Ref<Engine::GameObject> Badge;
-    /// The reward: runs once, on the main thread, when the user has earned it.
+    /// The reward: runs once, on the main thread, when the user has earned it; the one set when
+    /// the video was asked for.
     std::function<void()> OnRewarded;
     /// The object the request is made for (its panel); null: the button's own object.
     Engine::Ref<Engine::GameObject> Requester;

@@ -92,7 +92,42 @@ Autoplay::Autoplay(Scene& scene, BotKind bot, std::uint32_t seed) : _scene(scene
 }
 
 Autoplay::~Autoplay() {
-    if (_fingerDown) Input::FingerUp(kFingerId, _finger);
+    if (_fingerDown) Finger(AutoplayInput::Kind::Up);
+}
+
+void Autoplay::Step() {
+    _scene.RunFrames(1, kFrame);
+    ++_frames;
+    if (_observer) _observer();
+}
+
+void Autoplay::Finger(AutoplayInput::Kind kind) {
+    if (_recording) _inputs.push_back({kind, _frames, _finger});
+    switch (kind) {
+        case AutoplayInput::Kind::Down:
+            Input::FingerDown(kFingerId, _finger);
+            break;
+        case AutoplayInput::Kind::Move:
+            Input::FingerMove(kFingerId, _finger);
+            break;
+        case AutoplayInput::Kind::Up:
+            Input::FingerUp(kFingerId, _finger);
+            break;
+    }
+}
+
+void AutoplayInput::Apply() const {
+    switch (Action) {
+        case Kind::Down:
+            Input::FingerDown(kFingerId, At);
+            break;
+        case Kind::Move:
+            Input::FingerMove(kFingerId, At);
+            break;
+        case Kind::Up:
+            Input::FingerUp(kFingerId, At);
+            break;
+    }
 }
 
 void Autoplay::Frame(float steer) {
@@ -101,39 +136,39 @@ void Autoplay::Frame(float steer) {
     // A finger at the screen's edge is lifted and put down again near the middle, as a hand
     // does; the frame it comes down in drags nothing.
     if (_fingerDown && (_finger.x + px < 0 || _finger.x + px > screen.x)) {
-        Input::FingerUp(kFingerId, _finger);
+        Finger(AutoplayInput::Kind::Up);
         _fingerDown = false;
     } else if (!_fingerDown) {
         _finger = {screen.x * 0.5f, screen.y * 0.3f};
-        Input::FingerDown(kFingerId, _finger);
+        Finger(AutoplayInput::Kind::Down);
         _fingerDown = true;
     } else if (px != 0) {
         _finger.x += px;
-        Input::FingerMove(kFingerId, _finger);
+        Finger(AutoplayInput::Kind::Move);
     }
-    _scene.RunFrames(1, kFrame);
+    Step();
 }
 
 void Autoplay::StartGesture() {
     const Vector2 screen = Input::GetScreenSize();
     if (_fingerDown) {
-        Input::FingerUp(kFingerId, _finger);
-        _scene.RunFrames(1, kFrame);
+        Finger(AutoplayInput::Kind::Up);
+        Step();
     }
     _finger = {screen.x * 0.5f, screen.y * 0.3f};
-    Input::FingerDown(kFingerId, _finger);
-    _scene.RunFrames(1, kFrame);
+    Finger(AutoplayInput::Kind::Down);
+    Step();
     // The finger lifts as soon as the run starts: what it dragged after that would steer.
     const GameManager* gm = GameManager::Instance();
     for (int i = 0; i < 2 * kSwipeFrames; ++i) {
         if (gm && gm->GetEnumGameState() == EnumGameState::Playing) break;
         _finger.x += i < kSwipeFrames ? kSwipeStep : -kSwipeStep;
-        Input::FingerMove(kFingerId, _finger);
-        _scene.RunFrames(1, kFrame);
+        Finger(AutoplayInput::Kind::Move);
+        Step();
     }
-    Input::FingerUp(kFingerId, _finger);
+    Finger(AutoplayInput::Kind::Up);
     _fingerDown = false;
-    _scene.RunFrames(1, kFrame);
+    Step();
 }
 
 AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
@@ -149,7 +184,7 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     const auto waitFor = [&](auto done, double seconds) {
         const double end = Time::FrameTime() + seconds;
         while (!done() && Time::FrameTime() < end)
-            _scene.RunFrames(1, kFrame);
+            Step();
         return done();
     };
     const int startLevel = record->Level;
@@ -219,7 +254,7 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
         Frame(_bot.Steer(view, float(kFrame)));
     }
     if (_fingerDown) {
-        Input::FingerUp(kFingerId, _finger);
+        Finger(AutoplayInput::Kind::Up);
         _fingerDown = false;
     }
     if (PlayerController* player = gm->PlayerCtrl.Get()) {
@@ -253,7 +288,7 @@ void Autoplay::WaitForLevel(double maxSeconds) {
     GameManager* gm = GameManager::Instance();
     const double end = Time::FrameTime() + maxSeconds;
     while (gm && gm->IsLoadingLevel() && Time::FrameTime() < end)
-        _scene.RunFrames(1, kFrame);
+        Step();
 }
 
 int Autoplay::SpendGold() {

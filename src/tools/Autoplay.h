@@ -55,6 +55,17 @@ struct AutoplaySummary {
     std::string ToString() const;
 };
 
+/// One finger event of the bot, recorded to play the same frames again.
+struct AutoplayInput {
+    enum class Kind { Down, Move, Up };
+    Kind Action = Kind::Move;
+    /// Frames the autoplay had run when it came (it comes before the next frame).
+    std::uint64_t Frame = 0;
+    Engine::Vector2 At;
+    /// Gives the event to the input system as the bot did.
+    void Apply() const;
+};
+
 /// What a long autoplay watches for leaks, read between levels.
 struct SoakCounts {
     /// After this many attempts.
@@ -102,9 +113,20 @@ public:
     /// The track of the last attempt, as the bot read it.
     const TrackModel& GetTrack() const { return _track; }
 
+    /// On: every finger event is kept (GetInputs), so that the same frames can be played
+    /// again in a fresh game without the bot (the busiest-stretch benchmarks do).
+    void RecordInputs(bool on) { _recording = on; }
+    const std::vector<AutoplayInput>& GetInputs() const { return _inputs; }
+    /// Frames the autoplay has run.
+    std::uint64_t GetFrames() const { return _frames; }
+    /// Called after every frame the autoplay runs.
+    void SetFrameObserver(std::function<void()> observer) { _observer = std::move(observer); }
+
 private:
     void Frame(float steer);
     void StartGesture();
+    void Step();
+    void Finger(AutoplayInput::Kind kind);
 
     Engine::Scene& _scene;
     AutoplayBot _bot;
@@ -112,6 +134,10 @@ private:
     /// Where the finger is and whether it is down.
     Engine::Vector2 _finger;
     bool _fingerDown = false;
+    std::uint64_t _frames = 0;
+    bool _recording = false;
+    std::vector<AutoplayInput> _inputs;
+    std::function<void()> _observer;
 };
 
 /// --autoplay: opens the save store, builds the game scene, plays and prints; the exit code.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "src/core/EditorAttributes.h"
 
 namespace Brawnlane {
 
@@ -21,7 +22,10 @@ float RollTime(int d) {
 }  // namespace
 
 void CountingNumber::Reflect(TypeBuilder<CountingNumber>& t) {
-    t.Field("changeType", &CountingNumber::changeType).Field("KeepTime", &CountingNumber::KeepTime);
+    t.Field("changeType", &CountingNumber::changeType)
+        .Label(EnumAttirbute("变化方式").name)
+        .Field("KeepTime", &CountingNumber::KeepTime)
+        .Label(FieldNameLabelAttribute("停留时间").name);
 }
 
 void CountingNumber::Awake() {

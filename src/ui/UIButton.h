@@ -1,10 +1,11 @@
-// UIButton: makes the button on its object click audibly. On an object without a button it
-// does nothing.
+// UIButton: makes the button or the toggle on its object click audibly (a toggle when the
+// player flips it; setting it from code is silent). On an object with neither it does nothing.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 
 namespace Brawnlane {
 
@@ -14,6 +15,7 @@ public:
 
 private:
     Engine::Ref<Engine::Button> _button;
+    Engine::Ref<Engine::Toggle> _toggle;
 };
 
 }  // namespace Brawnlane

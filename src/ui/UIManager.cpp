@@ -1,15 +1,20 @@
 #include "src/ui/UIManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "src/core/CommEnum.h"
 #include "src/core/EventUtil.h"
 #include "src/core/SceneInstance.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
+#include "src/game/LaunchOptions.h"
+#include "src/ui/DebugPanel.h"
 #include "src/ui/FailPanel.h"
 #include "src/ui/GamePanel.h"
 #include "src/ui/GetNewItemPanel.h"
 #include "src/ui/MainPanel.h"
+#include "src/ui/SettingPanel.h"
+#include "src/ui/ShopPanel.h"
 #include "src/ui/WinPanel.h"
 
 namespace Brawnlane {
@@ -24,7 +29,10 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
         .Field("WinPanel", &UIManager::WinPanel)
         .Field("GetNewItemPanel", &UIManager::GetNewItemPanel)
         .Field("LoadingPanelGO", &UIManager::LoadingPanelGO)
-        .Field("TipsRect", &UIManager::TipsRect);
+        .Field("TipsRect", &UIManager::TipsRect)
+        .Field("ShopPanel", &UIManager::ShopPanel)
+        .Field("SettingPanel", &UIManager::SettingPanel)
+        .Field("DebugPanel", &UIManager::DebugPanel);
 }
 
 UIManager* UIManager::Instance() {
@@ -87,6 +95,26 @@ void UIManager::InitLevelScene() {
 
 void UIManager::InitLevelSceneEnd() {
     ShowLoadingPanel(false);
+    if (!_launchPanelOpened && !LaunchOptions::Current().OpenPanel.empty()) {
+        _launchPanelOpened = true;
+        // A frame later: the debug panel hides itself on this same event.
+        Invoke([this] { OpenLaunchPanel(); }, 0);
+    }
+}
+
+void UIManager::OpenLaunchPanel() {
+    const std::string& name = LaunchOptions::Current().OpenPanel;
+    if (name == "shop" && ShopPanel) {
+        ShopPanel->Show();
+    } else if (name == "settings" && SettingPanel) {
+        SettingPanel->Show();
+    } else if (name == "debug" && DebugPanel) {
+        const GameObject* tools = DebugPanelGO.Get();
+        if (tools && tools->IsActiveSelf())
+            DebugPanel->Show();
+        else
+            Log::Warning("--open-panel debug: the debug panel exists only with --debug");
+    }
 }
 
 void UIManager::StartGame() {

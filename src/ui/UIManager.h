@@ -18,6 +18,9 @@ class GamePanel;
 class FailPanel;
 class WinPanel;
 class GetNewItemPanel;
+class ShopPanel;
+class SettingPanel;
+class DebugPanel;
 
 class UIManager : public Engine::Component {
 public:
@@ -32,6 +35,11 @@ public:
     Engine::Ref<Engine::GameObject> LoadingPanelGO;
     /// Where the tips sit on the canvas (for layout only).
     Engine::Ref<Engine::RectTransform> TipsRect;
+    /// Opened by the main panel's buttons (and by --open-panel).
+    Engine::Ref<Brawnlane::ShopPanel> ShopPanel;
+    Engine::Ref<Brawnlane::SettingPanel> SettingPanel;
+    /// The debug panel inside the debug tools.
+    Engine::Ref<Brawnlane::DebugPanel> DebugPanel;
 
     /// The UI manager of the game scene; null before its creation and after its end.
     static UIManager* Instance();
@@ -64,9 +72,12 @@ private:
     void GameFail();
     void GameEndPoint();
     void ShowWinPanel();
+    /// The panel --open-panel names, once the first level is ready.
+    void OpenLaunchPanel();
 
     /// The pending win panel; a level load that begins first cancels it.
     Engine::TimerHandle _winTimer;
+    bool _launchPanelOpened = false;
 };
 
 }  // namespace Brawnlane

@@ -55,12 +55,13 @@ TEST(AllocationCounterTest, CountsTheCallingThreadsAllocationsInsideTheScope) {
     EXPECT_EQ(later.Count().Total(), 0u) << "a new scope starts from zero";
 }
 
-/// Starts the run as the game starts it and plays ten seconds of it, steered as on a phone: a
-/// finger drags left and right and is lifted now and then, the next touch coming with a new
-/// finger id. Counts from the frame after the first level's start guide has faded out (3.3 s
-/// into the run): a tween is still made per use, which the guide's fade does; whatever else a
-/// frame needs was made at load.
-AllocationCount PlayCounted(GameHarness& game, int frames, const std::function<void()>& frame) {
+/// Starts the run as the game starts it and plays it, steered as on a phone: a finger drags
+/// left and right and is lifted now and then, the next touch coming with a new finger id.
+/// Counts from the frame `uncounted` frames into the run (0: the first): whatever a frame needs
+/// (tweens of the start guide's fade, Bullet's broadphase nodes) comes from pools warmed at
+/// load.
+AllocationCount PlayCounted(GameHarness& game, int uncounted, int frames,
+                            const std::function<void()>& frame) {
     game.RunUntilLevelReady();
     // A disc pickup makes its sparkle, its text and the bar's room per use, as the guide's fade
     // does; the frame itself is what is counted here, so the level's discs are taken away.
@@ -83,10 +84,9 @@ AllocationCount PlayCounted(GameHarness& game, int frames, const std::function<v
     EXPECT_EQ(game.Game().GetEnumGameState(), EnumGameState::Playing);
     std::int64_t finger = 1;
     Engine::Vector2 at{270, 300};
-    constexpr int kUncounted = 4 * 60;
     std::optional<AllocationScope> scope;
-    for (int i = 0; i < kUncounted + frames; ++i) {
-        if (i == kUncounted) scope.emplace();
+    for (int i = 0; i < uncounted + frames; ++i) {
+        if (i == uncounted) scope.emplace();
         const int phase = i % 90;
         if (phase == 0) Engine::Input::FingerDown(finger, at);
         if (phase < 80) {
@@ -101,11 +101,11 @@ AllocationCount PlayCounted(GameHarness& game, int frames, const std::function<v
 
 TEST(FrameAllocationTest, ARunningLevelAllocatesNothingPerFrame) {
     GameHarness game;
-    constexpr int kFrames = 600;
-    const AllocationCount count = PlayCounted(game, kFrames, [&] { game.RunFrames(1); });
-    // Bullet's broadphase tree still mallocs a node now and then as bodies move (it keeps a
-    // single free node): held to no C++ allocation until its allocator is pooled.
-    EXPECT_EQ(count.New, 0u) << Describe(count, kFrames);
+    constexpr int kFrames = 840;
+    const AllocationCount count = PlayCounted(game, 0, kFrames, [&] { game.RunFrames(1); });
+    // Malloc too (outside the sanitizers, whose runtime owns malloc): Bullet's memory comes
+    // from pools warmed when the world was made.
+    EXPECT_EQ(count.Total(), 0u) << Describe(count, kFrames);
 }
 
 TEST(FrameAllocationTest, DrawingARunningLevelAllocatesNothingPerFrame) {
@@ -120,8 +120,10 @@ TEST(FrameAllocationTest, DrawingARunningLevelAllocatesNothingPerFrame) {
         hooks.OnSceneCreated = [&](Engine::Scene& scene) { window->OnSceneCreated(scene); };
         GameHarness game({}, GameHarness::DefaultOptions(), std::move(hooks));
         ASSERT_NE(game.GetScene().GetSystem<Engine::RenderSystem>(), nullptr);
+        // Counted from 4 s into the run: a text is rasterised into a bitmap of its own the
+        // first time it is drawn, which the steering guide's is then.
         constexpr int kFrames = 300;
-        const AllocationCount count = PlayCounted(game, kFrames, [&] {
+        const AllocationCount count = PlayCounted(game, 4 * 60, kFrames, [&] {
             window->BeginFrame();
             game.GetScene().Tick(1.0 / 60.0);
             window->EndFrame(game.GetScene(), false);

@@ -91,6 +91,8 @@ TEST(BadContent, EachKindIsNamedByTheCheckAndStopsTheStartWhenNeeded) {
          "Audio/Shrill: Voices[0].Duty: expected a number, got a string", false},
         {"Config/Gizmo.json", "", R"({"type": "Gizmo"})",
          "Config/Gizmo: type: unknown asset type \"Gizmo\"", false},
+        {"UI/ShopPanel.json", "\"TabImages\": [", "\"TabImages\": [{\"ref\": \"Box/DiscTab\"},",
+         "UI/ShopPanel: components[2]: ShopPanel has 3 TabImages but only 2 TabGOs", false},
     };
     const fs::path shipped = fs::path(BRAWNLANE_SOURCE_DIR) / "assets";
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletCallbacks.h"
+#include "engine/physics/detail/BulletMemory.h"
 #include "engine/physics/detail/PhysicsRecords.h"
 
 namespace Engine {
@@ -76,7 +77,19 @@ struct PendingEvent {
 
 }  // namespace PhysicsDetail
 
+namespace PhysicsDetail {
+/// First member of a world: Bullet's allocations go to the pools before any Bullet object of
+/// the world is made, and the pools are topped up for the level to come.
+struct BulletMemoryReady {
+    BulletMemoryReady() {
+        BulletMemory::Install();
+        BulletMemory::Warm();
+    }
+};
+}  // namespace PhysicsDetail
+
 struct PhysicsWorld::Impl {
+    PhysicsDetail::BulletMemoryReady Memory;
     PhysicsDetail::PairFilter Filter;
     btDefaultCollisionConfiguration Config;
     PhysicsDetail::TriggerDispatcher Dispatcher{&Config};

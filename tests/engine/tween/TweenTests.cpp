@@ -298,3 +298,44 @@ TEST_F(TweenTest, RotationTakesTheShortestWayAndFromStartsElsewhere) {
     MoveX(4, 1).From(2.0f);
     EXPECT_TRUE(log.Contains("does not match", LogLevel::Error));
 }
+
+TEST_F(TweenTest, AReusedTweenStartsFreshAndItsOldHandleStaysDead) {
+    // The first tween dies and goes back to its pool; the next of its kind reuses it.
+    Tween first = MoveX(8, 1).SetDelay(0.5f).SetLoops(3, LoopType::Yoyo).OnComplete([this] {
+        ++completions;
+    });
+    first.Kill();
+    Run(1);
+    const std::size_t spare = TweenPool<ValueTween<Vector3>>::SpareCount();
+    Tween second = MoveX(4, 1);
+    EXPECT_EQ(TweenPool<ValueTween<Vector3>>::SpareCount(), spare - 1) << "taken from the pool";
+    EXPECT_FALSE(first.IsActive());
+    EXPECT_NE(first, second);
+    first.Pause();  // a dead handle must not reach the tween now living in its old object
+    first.Complete();
+    Run(4);
+    EXPECT_EQ(X(), 2.0f) << "no delay, one loop, linear: the old settings are gone";
+    Run(4);
+    EXPECT_EQ(X(), 4.0f);
+    EXPECT_EQ(completions, 0) << "the old callback went with the old tween";
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST_F(TweenTest, ACallbackKeepsOrReplacesItselfForTheNextCompletion) {
+    std::vector<int> calls;
+    Tween t = MoveX(2, 0.25f).SetAutoKill(false);
+    t.OnComplete([&] { calls.push_back(1); });
+    Run(2);
+    t.Restart();
+    Run(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1})) << "kept for a restarted tween";
+    t.OnComplete([&] {
+        calls.push_back(2);
+        t.OnComplete([&] { calls.push_back(3); });
+    });
+    t.Restart();
+    Run(2);
+    t.Restart();
+    Run(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 2, 3}));
+}

@@ -12,6 +12,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/FrameStatsOverlay.h"
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "src/feedback/CameraManager.h"
@@ -45,10 +46,12 @@ protected:
         for (int i = 0; i < 120 && !(camera() && camera()->TargetTrans); ++i)
             Frame();
         ASSERT_TRUE(camera() && camera()->TargetTrans) << "the level did not load";
-        // The 3D view alone: the UI canvas (the loading cover, the top bar) would cover the
-        // rows and strips these checks read.
+        // The 3D view alone: the UI canvas (the loading cover, the top bar) and the debug
+        // mode's frame figures would cover the rows and strips these checks read.
         ASSERT_TRUE(UIManager::Instance());
         UIManager::Instance()->GetTransform().GetParent()->GetGameObject().SetActive(false);
+        if (auto* figures = scene->FindObjectOfType<Engine::FrameStatsOverlay>())
+            figures->GetGameObject().SetActive(false);
         Frame();
     }
     void TearDown() override {
