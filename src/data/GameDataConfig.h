@@ -26,6 +26,16 @@ struct GameDataConfig {
     /// Rewarded videos that unlock a body skin sold for videos.
     int BodySkinAdsCount = 3;
     BgColorStruct bgColorStruct;
+    /// The background colours of each level template, in `LevelObjs` order; a level without
+    /// an entry uses `bgColorStruct`.
+    std::vector<BgColorStruct> LevelBgColorStructs;
+
+    /// The background colours of level template `index`.
+    const BgColorStruct& BgColorsOfLevel(int index) const {
+        if (index >= 0 && index < static_cast<int>(LevelBgColorStructs.size()))
+            return LevelBgColorStructs[index];
+        return bgColorStruct;
+    }
 
     static void Reflect(Engine::TypeBuilder<GameDataConfig>& t) {
         t.Field("MuscleStatusStructs", &GameDataConfig::MuscleStatusStructs)
@@ -34,7 +44,8 @@ struct GameDataConfig {
             .Field("DiscReleaseDelayTime", &GameDataConfig::DiscReleaseDelayTime)
             .Field("ResurgenceAddDiscNum", &GameDataConfig::ResurgenceAddDiscNum)
             .Field("BodySkinAdsCount", &GameDataConfig::BodySkinAdsCount)
-            .Field("bgColorStruct", &GameDataConfig::bgColorStruct);
+            .Field("bgColorStruct", &GameDataConfig::bgColorStruct)
+            .Field("LevelBgColorStructs", &GameDataConfig::LevelBgColorStructs);
     }
 };
 

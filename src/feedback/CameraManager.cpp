@@ -39,7 +39,9 @@ void CameraManager::Awake() {
 
 void CameraManager::Start() {
     const DataManager* data = DataManager::Instance();
-    if (data && data->GameDataCfg) _bgColorStruct = data->GameDataCfg->bgColorStruct;
+    // A level loaded before the first frame has set its own colours already.
+    if (data && data->GameDataCfg && !_hasLevelColors)
+        _bgColorStruct = data->GameDataCfg->bgColorStruct;
 }
 
 void CameraManager::OnDestroy() {
@@ -89,6 +91,21 @@ void CameraManager::ChangeBGClippingFar(int farValue) {
     distances.fill(kNearLayerDistance);
     distances[kSceneryLayer] = float(farValue);
     camera->LayerCullDistances = distances;
+}
+
+void CameraManager::UseLevelColors(const BgColorStruct& colors) {
+    _bgColorStruct = colors;
+    _hasLevelColors = true;
+    _cameraBgState = CameraBGState::Normal;
+    _bgTween.Kill();
+    _fogTween.Kill();
+    Camera* camera = MainCamera.Get();
+    if (!camera) return;
+    camera->CullingMask.Add(kSceneryLayer);
+    ChangeBGClippingFar(kSceneryDistance);
+    camera->BackgroundColor = colors.NormalColor;
+    if (RenderSettings* fog = RenderSettings::GetActive(GetScene()))
+        fog->FogColor = colors.NormalColor;
 }
 
 void CameraManager::ChangeCameraBGState(CameraBGState cameraBgState) {

@@ -73,6 +73,9 @@ public:
     /// and fog colour tweened over 0.5 s. The latest call wins. Throws std::out_of_range for a
     /// value outside the enumeration.
     void ChangeCameraBGState(CameraBGState cameraBgState);
+    /// The background colours of the level being loaded: the normal look's colour is set at
+    /// once (sky and fog), the other looks use the new colours from their next switch.
+    void UseLevelColors(const BgColorStruct& colors);
     /// The background look last asked for (Normal before any).
     CameraBGState GetCameraBGState() const { return _cameraBgState; }
     /// Every layer is drawn up to 80 units away, the scenery layer up to `farValue` (0: not
@@ -84,6 +87,7 @@ public:
 private:
     Engine::Transform* _transform = nullptr;
     BgColorStruct _bgColorStruct;
+    bool _hasLevelColors = false;
     CameraBGState _cameraBgState = CameraBGState::Normal;
     Engine::Tween _bgTween;
     Engine::Tween _fogTween;

@@ -152,6 +152,8 @@ Routine GameManager::LoadingLevelScene(int levelId) {
     LevelController& levelCtrl = root->AddComponent<LevelController>();
     CurLevelCtrl = &levelCtrl;
     levelCtrl.LevelId = SavedLevel() + 1;
+    if (CameraManager* camera = CameraManager::Instance())
+        camera->UseLevelColors(cfg->BgColorsOfLevel(levelId));
     co_await NextFrame{};
 
     InitPlayer({0, 0, 0});

@@ -211,6 +211,10 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
     const float limitX = DataManager::GetPlayerCtrlData()
                              ? DataManager::GetPlayerCtrlData()->MoveXLimit
                              : PlayerCtrlData{}.MoveXLimit;
+    const PlayerCtrlData tuning =
+        DataManager::GetPlayerCtrlData() ? *DataManager::GetPlayerCtrlData() : PlayerCtrlData{};
+    const float stackHalf = tuning.Barbell_CenterWidthHalf;
+    const float discWidth = tuning.Barbell_DiscWidth;
     const float length = std::max(model.EndZ - model.StartZ, 1.0f);
     float farZ = model.StartZ;
     int frame = 0;
@@ -235,6 +239,7 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
         view.State = state;
         view.Discs = player->GetDiscNum();
         view.LimitX = limitX;
+        view.StackReach = stackHalf + 0.5f * float(view.Discs + 1) * discWidth;
         farZ = std::max(farZ, view.Position.z);
         if (frame++ % 6 == 0) out.Path.push_back({view.Position.x, view.Position.z});
         if (const LevelController* level = gm->CurLevelCtrl.Get()) {
@@ -245,6 +250,7 @@ AutoplayAttempt Autoplay::PlayAttempt(double maxSeconds) {
             out.Reason = "Timeout";
             break;
         }
+        if (OnFrame) OnFrame(view);
         Frame(_bot.Steer(view, float(kFrame)));
     }
     if (_fingerDown) {

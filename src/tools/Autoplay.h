@@ -107,6 +107,9 @@ public:
     /// Spends the saved gold on the upgrades a player would buy (muscle for start discs,
     /// carry limit once the start discs come close to it); returns the gold spent.
     static int SpendGold();
+    /// Called every playing frame before the bot steers, with what the bot sees (screenshots
+    /// of moments of a run are taken from here).
+    std::function<void(const BotView&)> OnFrame;
     /// The track of the last attempt, as the bot read it.
     const TrackModel& GetTrack() const { return _track; }
 

@@ -16,22 +16,32 @@ struct RoleRow {
 };
 // Kinds the track holds; a new item or area kind gets its row here.
 constexpr RoleRow kRoles[] = {
-    {"DiscItem", TrackRole::Take, 1},   {"DiamondItem", TrackRole::Take, 1},
-    {"MagnetItem", TrackRole::Take, 2}, {"BarrierWallItem", TrackRole::Avoid, 0},
-    {"DeadArea", TrackRole::Avoid, 0},  {"BrickWallItem", TrackRole::Afford, 0},
+    {"DiscItem", TrackRole::Take, 1},
+    {"DiamondItem", TrackRole::Take, 1},
+    {"MagnetItem", TrackRole::Take, 2},
+    {"BarrierWallItem", TrackRole::Avoid, 0},
+    {"DeadArea", TrackRole::Avoid, 0},
+    {"BrickWallItem", TrackRole::Afford, 0},
+    // People in a dash and on the finish steps pay for each one knocked over.
+    {"ScorePeopleItem", TrackRole::Take, 1},
+    // A magnet floor pulls two discs off the bar: a cost, not a death.
+    {"MagnetFloorItem", TrackRole::Take, -2.5f},
 };
 
-/// Half the runner's reach sideways (body and barbell ends that take discs).
-constexpr float kReach = 0.6f;
+/// How near the runner's centre must pass an item to take it: the body takes discs and
+/// diamonds (its radius is 0.35), with a little to spare.
+constexpr float kReach = 0.3f;
 /// Half the body's width: what must stay clear of walls and on the floor.
 constexpr float kBody = 0.35f;
 constexpr float kLaneStep = 0.2f;
+/// The width of a disc on the bar.
+constexpr float kDiscWidth = 0.08f;
 constexpr float kDeadly = -1000;
 
 float SteerTo(float target, float x) {
     const float error = target - x;
     if (std::abs(error) < 0.03f) return 0;
-    return std::clamp(error * 6.0f, -30.0f, 30.0f);
+    return std::clamp(error * 10.0f, -40.0f, 40.0f);
 }
 
 }  // namespace
@@ -66,33 +76,63 @@ int AutoplayBot::NumberOf(const TrackPart& part) const {
     return v && v->is_number_integer() ? v->get<int>() : 0;
 }
 
+bool AutoplayBot::OnSlide(float x, float z) const {
+    for (const TrackPart* a : _model->At(TrackPartRole::Area, z))
+        // The bar rests on both rails only from the middle of the slide.
+        if (a->Kind == "SliderArea" && std::abs(x - a->Box.Center().x) <= 0.1f) return true;
+    return false;
+}
+
 float AutoplayBot::LaneScore(float x, const BotView& view) const {
     const float z0 = view.Position.z;
     float score = -0.3f * std::abs(x - view.Position.x) - 0.05f * std::abs(x);
-    // The floor must hold the whole body in this lane over the look-ahead.
-    for (float dz = 0.5f; dz <= kLookAhead; dz += 0.5f) {
-        const float weight = 1.0f - 0.5f * dz / kLookAhead;
-        const bool held =
-            _model->FloorAt(x - kBody, z0 + dz) && _model->FloorAt(x + kBody, z0 + dz);
-        if (!held && z0 + dz < _model->EndZ) score += kDeadly * weight;
-    }
+    // What kills in a lane counts by how near it comes first: a lane closed a step ahead is
+    // worse than one closed further on, however long the later closure is (the bot changes
+    // lanes again on the way).
+    float blocked = kLookAhead + 1;
+    // The floor must hold the whole body in this lane (over a slide the rails hold it).
+    for (float dz = 0.25f; dz <= kLookAhead && z0 + dz < _model->EndZ; dz += 0.25f)
+        if ((!_model->FloorAt(x - kBody, z0 + dz) || !_model->FloorAt(x + kBody, z0 + dz)) &&
+            !OnSlide(x, z0 + dz)) {
+            blocked = dz;
+            break;
+        }
     for (const auto* list : {&_model->Items, &_model->Areas})
         for (const TrackPart& p : *list) {
             if (p.Box.Max.z < z0 || p.Box.Min.z > z0 + kLookAhead) continue;
             float worth = 0;
             const TrackRole role = RoleOf(p.Kind, &worth);
             if (role == TrackRole::Ignore) continue;
-            const float weight = 1.0f - 0.5f * (p.Box.Min.z - z0) / kLookAhead;
+            // A dead area below the track's top is a pit: where the floor holds the runner
+            // it cannot fall in, and where it does not the floor test has said so.
+            if (p.Kind == "DeadArea" && p.Box.Max.y < -0.05f) continue;
+            const float ahead = std::max(p.Box.Min.z - z0, 0.0f);
+            const float weight = 1.0f - 0.5f * ahead / kLookAhead;
+            if (role == TrackRole::Avoid && p.Kind == "BarrierWallItem") {
+                // Passing beside a barrier knocks off the discs that stick out over it.
+                const float over = p.Box.Min.x > x ? x + view.StackReach - p.Box.Min.x
+                                                   : p.Box.Max.x - (x - view.StackReach);
+                // Only the next barrier counts: the bot changes sides again before a later one.
+                if (over > 0)
+                    score -= std::min(over / kDiscWidth, 0.5f * float(view.Discs)) *
+                             std::exp(-ahead / 2.0f);
+            }
             const float reach = role == TrackRole::Take ? kReach : kBody;
             if (x + reach < p.Box.Min.x || x - reach > p.Box.Max.x) continue;
             if (role == TrackRole::Take) score += worth * weight;
-            if (role == TrackRole::Avoid) score += kDeadly * weight;
+            if (role == TrackRole::Avoid) blocked = std::min(blocked, ahead);
             if (role == TrackRole::Afford) {
                 const int cost = NumberOf(p);
                 // Breaking through costs the discs; one short is death.
-                score += view.Discs >= cost ? -0.5f * float(cost) * weight : kDeadly * weight;
+                if (view.Discs >= cost)
+                    score -= 0.5f * float(cost) * weight;
+                else
+                    blocked = std::min(blocked, ahead);
             }
         }
+    // A lane closed a step or two ahead must be left now; one closed further on can be left
+    // on the way (the runner crosses the track in about a second).
+    if (blocked <= kLookAhead) score += kDeadly * std::exp(-blocked / 1.2f);
     return score;
 }
 

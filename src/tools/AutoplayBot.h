@@ -31,6 +31,9 @@ struct BotView {
     int Discs = 0;
     /// How far from the centre the runner may steer.
     float LimitX = 2.2f;
+    /// How far the disc stacks reach sideways from the runner's centre: a barrier wall
+    /// within it knocks discs off the bar.
+    float StackReach = 0.75f;
 };
 
 /// How the careful bot treats a kind of item or area.
@@ -58,6 +61,8 @@ public:
 private:
     float ChooseLane(const BotView& view) const;
     float LaneScore(float x, const BotView& view) const;
+    /// Whether (x, z) is over a slide, where the runner hangs from the rails.
+    bool OnSlide(float x, float z) const;
     int NumberOf(const TrackPart& part) const;
 
     BotKind _kind;

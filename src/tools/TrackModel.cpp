@@ -141,7 +141,8 @@ TrackModel TrackModel::Read(const GameObject& root, std::string level, const Tem
     const Template::Node* rootNode = tmpl ? &tmpl->GetRoot() : nullptr;
     for (std::size_t i = 0; i < t.GetChildCount(); ++i) {
         const GameObject& module = t.GetChild(i)->GetGameObject();
-        if (module.CompareTag(GameTag::Player) ||
+        // The runner, and the level's own scenery beside the track, are not modules.
+        if (module.CompareTag(GameTag::Player) || module.GetLayer() == GameLayer::Background ||
             module.GetComponentInChildren<PlayerController>(true))
             continue;
         const int index = int(model.Modules.size());

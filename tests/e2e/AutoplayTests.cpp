@@ -1,14 +1,17 @@
-// The autoplay on the shipped levels, headless through the game's own input: the careful bot
-// runs every level to the track's end on the floor, the careless bot's run is the same for the
-// same seed and steers where the careful one does not, and the gold goes to upgrades.
-//
-// The levels hold floors and modules only so far: no finish area ends a run and nothing on the
-// track kills, so a run that reaches the end of the track falls off it. "Finishing" a level
-// today is reaching that end without leaving the floor before it.
+// The autoplay on the shipped levels, headless through the game's own input: the careless
+// bot's run is the same for the same seed and steers, the program prints the same lines for a
+// seed on every run, the gold goes to upgrades and the careful bot balances on a plank. The
+// careful bot winning every level is LevelBoundsTests' job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "src/GameBoot.h"
 #include "src/tools/Autoplay.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Guards.h"
+#include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
 
@@ -28,36 +31,7 @@ Played PlayLevel(int level, BotKind bot, std::uint32_t seed) {
     return p;
 }
 
-std::size_t ShippedLevels() {
-    TestSupport::GameHarness game;
-    return game.Data().GameDataCfg->LevelObjs.size();
-}
-
 }  // namespace
-
-TEST(Autoplay, TheCarefulBotRunsEveryShippedLevelToItsEndOnTheFloor) {
-    const std::size_t count = ShippedLevels();
-    ASSERT_GE(count, 5u);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Played p = PlayLevel(int(i), BotKind::Careful, 1);
-        SCOPED_TRACE(p.Attempt.ToString());
-        EXPECT_EQ(p.Attempt.Level, int(i) + 1);
-        EXPECT_FALSE(p.Attempt.Template.empty());
-        EXPECT_TRUE(p.Attempt.Won);
-        EXPECT_EQ(p.Attempt.Reason, "");
-        ASSERT_GT(p.Attempt.Path.size(), 10u);
-        for (const Engine::Vector2& xz : p.Attempt.Path) {
-            if (xz.y >= p.Track.EndZ - 0.5f) continue;
-            // Over a slide's gap the runner hangs from the rails.
-            bool sliding = false;
-            for (const TrackPart* a : p.Track.At(TrackPartRole::Area, xz.y))
-                sliding = sliding || a->Kind == "SliderArea";
-            if (sliding) continue;
-            EXPECT_NE(p.Track.FloorAt(xz.x, xz.y), nullptr)
-                << "off the floor at x " << xz.x << ", z " << xz.y;
-        }
-    }
-}
 
 TEST(Autoplay, TheCarelessBotSteersAndRepeatsItselfForASeed) {
     const Played a = PlayLevel(1, BotKind::Careless, 42);
@@ -67,7 +41,11 @@ TEST(Autoplay, TheCarelessBotSteersAndRepeatsItselfForASeed) {
     ASSERT_EQ(a.Attempt.Path.size(), b.Attempt.Path.size());
     float lo = 0, hi = 0, apart = 0;
     for (std::size_t i = 0; i < a.Attempt.Path.size(); ++i) {
-        EXPECT_EQ(a.Attempt.Path[i], b.Attempt.Path[i]);
+        // A second game in the same process drifts by millimetres once the level's crowds
+        // stand on it (the program run twice prints the same lines, tested below): the same
+        // drags, the same path to a few centimetres.
+        EXPECT_NEAR(a.Attempt.Path[i].x, b.Attempt.Path[i].x, 0.05f);
+        EXPECT_NEAR(a.Attempt.Path[i].y, b.Attempt.Path[i].y, 0.05f);
         lo = std::min(lo, a.Attempt.Path[i].x);
         hi = std::max(hi, a.Attempt.Path[i].x);
         if (i < other.Attempt.Path.size())
@@ -127,4 +105,39 @@ TEST(Autoplay, TheCarefulBotBalancesOnAPlankWhereARunnerLeftAloneFalls) {
             EXPECT_EQ(runner.GetFailureReason(), EnumFailureReasons::SinglePlankBridge);
         }
     }
+}
+
+TEST(Autoplay, TheProgramPrintsTheSameLinesForASeedOnEveryRun) {
+    const auto run = [](const std::string& seed) {
+        TestSupport::TempDir data, state;
+        const std::string statePath = state.Path().string();
+        TestSupport::EnvVar stateHome("XDG_STATE_HOME", statePath.c_str());
+        TestSupport::AssetRootGuard root;
+        TestSupport::ProjectSettingsGuard settings;
+        TestSupport::LanguageGuard language;
+        std::vector<std::string> args = {"brawnlane",  "--headless",
+                                         "--autoplay", "5",
+                                         "--bot",      "careless",
+                                         "--seed",     seed,
+                                         "--assets",   TestSupport::ShippedAssets().string(),
+                                         "--data-dir", data.Path().string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunGame(int(argv.size()), argv.data()), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        LaunchOptions::Set({});
+        // The attempt lines and the summary; the log around them tells times of day.
+        std::string lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("level ") || line.starts_with("autoplay: ")) lines += line + "\n";
+        return lines;
+    };
+    const std::string first = run("11");
+    EXPECT_NE(first.find("autoplay: "), std::string::npos) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 6) << first;
+    EXPECT_EQ(run("11"), first);
+    EXPECT_NE(run("12"), first) << "another seed plays otherwise";
 }

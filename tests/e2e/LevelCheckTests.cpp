@@ -72,7 +72,7 @@ TEST_F(CheckAssetsProgram, NamesEachBrokenLevelAndPassesTheShippedOnes) {
     TestSupport::TempDir copy;
     std::filesystem::copy(shipped, copy.Path(), std::filesystem::copy_options::recursive);
     const std::filesystem::path levels = copy.Path() / "Prefabs" / "Levels";
-    Edit(levels / "Level02.json",
+    Edit(levels / "Level03.json",
          [](nlohmann::json& l) { Module(l, "Bridge")["transform"]["position"][2] = 52; });
     Edit(levels / "Level04.json", [](nlohmann::json& l) {
         auto& modules = l["children"];
@@ -82,7 +82,7 @@ TEST_F(CheckAssetsProgram, NamesEachBrokenLevelAndPassesTheShippedOnes) {
     });
     EXPECT_EQ(Run(copy.Path(), printed), 1);
     for (const char* line :
-         {"Prefabs/Levels/Level02: Straight/Floor: gap in the track from z 50.00 to z 52.00",
+         {"Prefabs/Levels/Level03: Straight/Floor: gap in the track from z 50.00 to z 52.00",
           "Prefabs/Levels/Level04: the level has no finish", ", 2 error(s)"})
         EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
 }
