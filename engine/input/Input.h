@@ -105,8 +105,10 @@ public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceFrame = 1.0f / 60.0f;
     /// Reference pixels per second of steering the keys (and a full stick) give while held:
-    /// the top sideways speed of the careful autoplay's brisker lane changes (the upper
-    /// quartile over the five levels: 3.34 units a second; tests/e2e/SteeringTests.cpp).
+    /// a steady lane change of the careful autoplay (its top sideways speeds over the first
+    /// five levels: 2.7 units a second at the lower quartile, 5.8 at the median; its quick
+    /// dodges reach twice that). Faster keys overshoot the lane when let go.
+    /// tests/e2e/SteeringTests.cpp holds the keys between the two.
     static constexpr float kKeySteerSpeed = 335.0f;
 
     // [SECTION] Capture and playback

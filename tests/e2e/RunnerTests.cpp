@@ -463,13 +463,14 @@ TEST_F(RunnerTest, TwoSparkEffectsServeTwoOfThreeSlidersAndAFreedOneGoesToTheNex
     game.RunSeconds(0.3);
     const float z = Position().z;
     // Beside the track, on a floor the probe does not see: a rail touching each side of the
-    // body and one touching its head, all at once.
+    // body (pressing in, so no contact flickers as the body sways) and one touching its head,
+    // all at once.
     Engine::GameObject& floor = game.GetScene().CreateGameObject("Floor");
     floor.SetLayer(2);
     floor.GetTransform().SetPosition({4, -0.1f, z + 25});
     floor.AddComponent<Engine::BoxCollider>().SetSize({1.2f, 0.2f, 60});
     enum Side { Left, Right, Above, Count };
-    const Vector3 places[Count] = {{4 - 0.39f, 0.9f, 0}, {4 + 0.39f, 0.9f, 0}, {4, 1.89f, 0}};
+    const Vector3 places[Count] = {{4 - 0.34f, 0.9f, 0}, {4 + 0.34f, 0.9f, 0}, {4, 1.89f, 0}};
     const Vector3 sizes[Count] = {{0.1f, 1.2f, 60}, {0.1f, 1.2f, 60}, {0.4f, 0.2f, 60}};
     auto rail = [&](Side side) {
         Engine::GameObject& r = game.GetScene().CreateGameObject("Rail");

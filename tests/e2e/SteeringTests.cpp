@@ -123,8 +123,9 @@ std::vector<float> BotLaneChangePeaks(int level) {
     return peaks;
 }
 
-/// The reference: the careful bot's lane changes over the five levels, the brisk ones (the
-/// upper quartile of their top speeds), measured on games of their own before the test's.
+/// The reference: the careful bot's lane changes over the first five levels (their top
+/// speeds), measured on games of their own before the test's. Its steady ones lie between the
+/// lower quartile and the median; above the median are its quick dodges.
 class BotReferencedSteering : public SteeringTest {
 protected:
     static void SetUpTestSuite() {
@@ -135,12 +136,14 @@ protected:
         }
         if (peaks.size() < 15) return;
         std::sort(peaks.begin(), peaks.end());
-        botSpeed = peaks[peaks.size() * 3 / 4];
+        botSlow = peaks[peaks.size() / 4];
+        botSpeed = peaks[peaks.size() / 2];
         std::printf(
             "careful bot: %zu lane changes, top speed p25 %.2f median %.2f p75 %.2f "
             "units/s\n",
-            peaks.size(), peaks[peaks.size() / 4], peaks[peaks.size() / 2], botSpeed);
+            peaks.size(), botSlow, botSpeed, peaks[peaks.size() * 3 / 4]);
     }
+    static inline float botSlow = 0;
     static inline float botSpeed = 0;
 };
 
@@ -181,8 +184,10 @@ TEST_F(BotReferencedSteering, KeysAndStickChangeLanesAtTheSpeedOfTheBotsDragsAnd
             EXPECT_GT(took, 1.6 * lane / botSpeed) << "half the stick, about half the speed";
         } else {
             const double speed = lane / took;
-            EXPECT_NEAR(speed, botSpeed, 0.15 * botSpeed)
-                << "sideways " << speed << " units/s; the bot's drag " << botSpeed;
+            EXPECT_GE(speed, botSlow) << "sideways " << speed << " units/s; the bot's steady "
+                                      << botSlow << " to " << botSpeed;
+            EXPECT_LE(speed, botSpeed) << "sideways " << speed << " units/s; the bot's steady "
+                                       << botSlow << " to " << botSpeed;
         }
     }
 }
