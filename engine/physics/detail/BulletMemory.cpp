@@ -16,10 +16,15 @@
 #endif
 #ifdef ENGINE_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 // A pooled block that is free is poisoned, so the sanitizers still catch a use after free.
 #define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// A chunk is held for the life of the process, and the only pointers to most of its blocks lie
+// in free blocks, which the leak checker does not read while they are poisoned.
+#define KEEP_CHUNK(p) __lsan_ignore_object(p)
 #else
+#define KEEP_CHUNK(p) ((void)(p))
 #define POISON(p, n) ((void)(p), (void)(n))
 #define UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
@@ -102,6 +107,7 @@ bool Grow(State& s, std::size_t cls, std::size_t count) {
     const std::size_t stride = kHeader + pool.Payload;
     auto* chunk = static_cast<unsigned char*>(std::malloc(stride * count));
     if (!chunk) return false;
+    KEEP_CHUNK(chunk);
     ++s.SystemAllocations;
     s.BytesReserved += stride * count;
     for (std::size_t i = 0; i < count; ++i) {
