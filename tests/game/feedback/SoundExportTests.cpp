@@ -13,6 +13,7 @@
 #include "src/GameBoot.h"
 #include "src/feedback/SoundExport.h"
 #include "src/game/LaunchOptions.h"
+#include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Brawnlane;
@@ -32,6 +33,7 @@ protected:
         Engine::AssetDatabase::ClearCache();
         Engine::ProjectSettings::Get().Reset();
     }
+    TestSupport::AssetRootGuard root;  // the game's preparation points the assets at the tree
     TestSupport::TempDir dir;
 };
 

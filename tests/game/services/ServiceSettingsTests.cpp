@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "src/services/ConstApp.h"
+#include "tests/support/Guards.h"
 
 using namespace Brawnlane;
 
@@ -22,7 +23,7 @@ nlohmann::json Good() {
 }  // namespace
 
 TEST(ServiceSettings, TheShippedFileLoads) {
-    Engine::AssetDatabase::SetRoot(BRAWNLANE_SOURCE_DIR "/assets");
+    const TestSupport::AssetRootGuard root(BRAWNLANE_SOURCE_DIR "/assets");
     std::string error;
     ASSERT_TRUE(ConstApp::Load(error)) << error;
     EXPECT_EQ(ConstApp::AdAppId.size(), 14u);
