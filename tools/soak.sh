@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Soak: the careful bot plays level after level in one process on a fresh save, and the
-# counts it prints every few attempts (live objects, pooled objects, physics objects, tweens,
+# counts it prints after every attempt (live objects, pooled objects, physics objects, tweens,
 # routines, resident memory) must stay flat.
 #   tools/soak.sh PROGRAM [ATTEMPTS [EVERY]]     e.g. tools/soak.sh build/asan/src/brawnlane 500 50
+# The counts are read between two levels, once the level that stood has been left alone for a
+# few seconds (see Autoplay::ReloadToBetweenLevels). What is left then still moves with the
+# levels just played (pooled effects come and go, a pool's size follows its busiest level), so
+# the attempts are taken in windows of EVERY and each window's lowest count is compared.
 # Fails when the program fails (a sanitizer report stops it with an error), prints a sanitizer
-# report, prints fewer than two count lines, or when a count after the last interval is higher
-# than after the first by more than 0.5 % (the first level of a session holds a few objects
-# more, so lower is fine; something made on a late first use, once, is not a leak, while one
-# object a level is over the allowance within the CI form's 20 levels between reports).
-# Resident memory may grow by at most 10 % (allocator caches settle unevenly).
+# report, prints fewer than two windows, or when a count's lowest value in the last window is
+# higher than in the first by more than 0.5 % (one object a level is over that allowance
+# within the CI form's 20 levels between windows). Idle pooled objects are printed but not
+# compared: a pool that grows shows in the objects. Resident memory may grow by at most 10 %
+# (allocator caches settle unevenly).
 set -uo pipefail
 program="${1:?usage: tools/soak.sh PROGRAM [ATTEMPTS [EVERY]]}"
 attempts="${2:-30}"
@@ -24,8 +28,9 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 
 start=$(date +%s)
 # The count lines show as they come: a long run can be read while it plays.
-"$program" --autoplay "$attempts" --bot careful --seed 1 --soak-report "$every" \
-  --data-dir "$data/save" 2>"$err" | tee "$out" | grep --line-buffered '^soak:'
+"$program" --autoplay "$attempts" --bot careful --seed 1 --soak-report 1 \
+  --data-dir "$data/save" 2>"$err" | tee "$out" |
+  awk -v every="$every" '/^soak: after/ { if (++n % every == 0) print; fflush() }'
 rc=${PIPESTATUS[0]}
 echo "soak: $attempts attempts in $(($(date +%s) - start)) s, exit $rc"
 fail=0
@@ -39,31 +44,42 @@ if grep -Eq 'ERROR: (Address|Leak|Thread)Sanitizer|runtime error:' "$err"; then
   fail=1
 fi
 [ "$fail" -ne 0 ] && { tail -20 "$err"; exit 1; }
+if grep -q '^soak: after .*no moment between two levels' "$out"; then
+  grep '^soak: after .*no moment' "$out" | head -3
+  exit 1
+fi
 
-awk '
+awk -v every="$every" '
   BEGIN { count = 0 }
   /^soak: after / {
     line = $0
     sub(/^soak: after [0-9]+ attempts: /, "", line)
     n = split(line, w, " ")
+    window = int(count / every)
     key = ""
     for (i = 1; i <= n; ++i) {
-      if (w[i] ~ /^[0-9]+$/) { values[count, key] = w[i]; keys[key] = 1; key = "" }
-      else if (w[i] != "KiB") key = key (key == "" ? "" : " ") w[i]
+      if (w[i] ~ /^[0-9]+$/) {
+        if (!((window, key) in low) || w[i] + 0 < low[window, key]) low[window, key] = w[i] + 0
+        keys[key] = 1; key = ""
+      } else if (w[i] != "KiB") key = key (key == "" ? "" : " ") w[i]
     }
     ++count
   }
   END {
-    if (count < 2) { print "soak: fewer than two count lines"; exit 1 }
+    windows = int(count / every)
+    if (windows < 2) { print "soak: fewer than two windows of counts"; exit 1 }
+    last = windows - 1
     bad = 0
     for (k in keys) {
-      first = values[0, k]; last = values[count - 1, k]
+      first = low[0, k]; now = low[last, k]
+      printf "soak: lowest %s %d in the first window, %d in the last\n", k, first, now
+      if (k == "pooled") continue
       if (k == "rss") {
-        if (last > first * 1.10) {
-          printf "soak: resident memory grew from %d to %d KiB\n", first, last; bad = 1
+        if (now > first * 1.10) {
+          printf "soak: resident memory grew from %d to %d KiB\n", first, now; bad = 1
         }
-      } else if (last > first + first * 0.005) {
-        printf "soak: %s went from %d to %d\n", k, first, last; bad = 1
+      } else if (now > first + first * 0.005) {
+        printf "soak: %s went from %d to %d\n", k, first, now; bad = 1
       }
     }
     if (!bad) print "soak: flat"

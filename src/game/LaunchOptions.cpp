@@ -22,8 +22,9 @@ void LaunchOptions::AddFlags(CLI::App& cli, LaunchOptions& o) {
     cli.add_option("--bot", o.Bot, "The autoplay's player: careful or careless")
         ->check(CLI::IsMember({"careful", "careless"}));
     cli.add_option("--soak-report", o.SoakReport,
-                   "With --autoplay: every N attempts, once the next level has loaded, print the "
-                   "live objects, pooled objects, physics objects, tweens, routines and resident "
+                   "With --autoplay: every N attempts, between two levels (the level left alone "
+                   "for 5 s, then loaded again), print the live objects, pooled objects, physics "
+                   "objects, tweens, routines and resident "
                    "memory")
         ->check(CLI::PositiveNumber)
         ->needs("--autoplay");

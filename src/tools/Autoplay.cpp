@@ -33,6 +33,8 @@ constexpr std::int64_t kFingerId = 7;
 /// Frames a start swipe takes each way, and the pixels it moves per frame.
 constexpr int kSwipeFrames = 8;
 constexpr float kSwipeStep = 12;
+/// Game seconds a level stands untouched before the counts between levels are read.
+constexpr double kSettleSeconds = 5;
 
 const GameDataConfig* Config() {
     const DataManager* data = DataManager::Instance();
@@ -291,6 +293,24 @@ void Autoplay::WaitForLevel(double maxSeconds) {
         Step();
 }
 
+bool Autoplay::ReloadToBetweenLevels(double maxSeconds) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return false;
+    // The level that stands is left alone for a while first: pooled effects, panel fades and
+    // timers of the attempt just ended come back or end, whatever moment it ended at.
+    WaitForLevel(maxSeconds);
+    const double settled = Time::FrameTime() + kSettleSeconds;
+    while (Time::FrameTime() < settled)
+        Step();
+    gm->LoadLevelScene();
+    const double end = Time::FrameTime() + maxSeconds;
+    while (gm->IsLoadingLevel() && Time::FrameTime() < end) {
+        Step();
+        if (!gm->CurLevelCtrl) return gm->IsLoadingLevel();
+    }
+    return false;
+}
+
 int Autoplay::SpendGold() {
     DataManager* data = DataManager::Instance();
     PlayerDataEntity* record = DataManager::GetPlayerData();
@@ -346,10 +366,14 @@ int RunAutoplay(const LaunchOptions& options) {
                 std::printf("%s\n", a.ToString().c_str());
                 ++attempts;
                 if (options.SoakReport > 0 && attempts % options.SoakReport == 0) {
-                    // Between levels the old one is still being taken down: the counts are
-                    // read once the next one stands.
+                    // Levels differ in size by thousands of objects: the counts are read
+                    // between two levels, where only what outlives them all is left.
+                    if (autoplay.ReloadToBetweenLevels())
+                        std::printf("%s\n", SoakCounts::Read(scene, attempts).ToString().c_str());
+                    else
+                        std::printf("soak: after %d attempts: no moment between two levels\n",
+                                    attempts);
                     autoplay.WaitForLevel();
-                    std::printf("%s\n", SoakCounts::Read(scene, attempts).ToString().c_str());
                 }
                 std::fflush(stdout);
             });

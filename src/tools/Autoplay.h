@@ -104,6 +104,11 @@ public:
     /// Runs frames until the level being loaded is ready (at most `maxSeconds` of game time).
     void WaitForLevel(double maxSeconds = 30);
 
+    /// Loads the saved level again and runs frames until the old one is gone and the new one
+    /// is not made yet (at most `maxSeconds` of game time); true once there. What lives then
+    /// is what outlives every level, so counts read there compare across levels of any size.
+    bool ReloadToBetweenLevels(double maxSeconds = 30);
+
     /// Spends the saved gold on the upgrades a player would buy (muscle for start discs,
     /// carry limit once the start discs come close to it); returns the gold spent.
     static int SpendGold();
