@@ -400,22 +400,24 @@ float SegmentError(const PrimitiveDesc& d, int segments) {
         case PrimitiveShape::Cylinder:
         case PrimitiveShape::Disc:
         case PrimitiveShape::Cone:
-            return sagitta(around, 2 * kPi / float(segments));
+            return sagitta(around, 2 * Math::Pi / float(segments));
         case PrimitiveShape::Sphere: {
+            // Farthest inside at the middle of a face, between two rings and two meridians.
             const float r = std::max(around, d.Size.y / 2);
             const int rings = std::max(2, segments / 2);
-            return std::max(sagitta(r, 2 * kPi / float(segments)), sagitta(r, kPi / float(rings)));
+            return r * (1 - std::cos(Math::Pi / float(segments)) *
+                                std::cos(Math::Pi / 2 / float(rings)));
         }
         case PrimitiveShape::Capsule: {
             const int steps = std::max(2, segments / 4);
-            return std::max(sagitta(around, 2 * kPi / float(segments)),
-                            sagitta(around, kPi / 2 / float(steps)));
+            return around * (1 - std::cos(Math::Pi / float(segments)) *
+                                     std::cos(Math::Pi / 4 / float(steps)));
         }
         case PrimitiveShape::RoundedBox: {
             const float minHalf = std::min(d.Size.x, std::min(d.Size.y, d.Size.z)) / 2;
             const float r = std::min(d.Rounding > 0 ? d.Rounding : 0.2f * minHalf, minHalf);
             // Each face covers half of an edge's quarter round in `segments` steps.
-            return sagitta(r, kPi / 4 / float(segments));
+            return sagitta(r, Math::Pi / 4 / float(segments));
         }
         default:
             return 0;
@@ -451,8 +453,8 @@ std::vector<MeshDetail> BuildDetails(const PrimitiveDesc& d) {
         if (n >= full) continue;
         PrimitiveDesc coarse = d;
         coarse.Segments = n;
-        out.push_back({std::make_shared<const Mesh>(Primitives::Build(coarse)),
-                       SegmentError(d, n)});
+        out.push_back(
+            {std::make_shared<const Mesh>(Primitives::Build(coarse)), SegmentError(d, n)});
     }
     return out;
 }

@@ -513,8 +513,8 @@ struct RenderSystem::Impl {
         const std::vector<MeshDetail>& details = r.SharedMesh->GetDetails();
         if (details.empty()) return r.SharedMesh;
         const Matrix4& m = r.GetTransform().GetLocalToWorldMatrix();
-        const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])),
-                                      glm::length(Vector3(m[2]))});
+        const float scale = std::max(
+            {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
         float pixels = f.PixelsPerUnit * scale;
         if (f.Perspective) {
             // At the renderer's nearest depth, where it shows largest.
@@ -571,7 +571,7 @@ struct RenderSystem::Impl {
             const float d = glm::length(b.Center() - f.Position);
             // The renderer's own mesh goes up with all its versions, whichever is drawn.
             MeshFor(r->SharedMesh);
-            const QueueItem item{ItemKind::Mesh,    r, d, r->SortOrder, r->GetInstanceId(),
+            const QueueItem item{ItemKind::Mesh,      r, d, r->SortOrder, r->GetInstanceId(),
                                  &DetailFor(f, *r, b)};
             (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
         }
@@ -771,8 +771,7 @@ struct RenderSystem::Impl {
         }
     }
 
-    void DrawMesh(const CameraFrame& f, const MeshRenderer& r, const GpuMesh& g,
-                  ShaderProgram& p) {
+    void DrawMesh(const CameraFrame& f, const MeshRenderer& r, const GpuMesh& g, ShaderProgram& p) {
         const Matrix4& model = r.GetTransform().GetLocalToWorldMatrix();
         const glm::mat3 linear(model);
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
@@ -1039,9 +1038,9 @@ RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *
     for (int v = 0; v < 4 && built; ++v) {
         const char* textured = (v & 1) ? kTexturedDefine : "";
         const char* colored = (v & 2) ? kVertexColorsDefine : "";
-        s.Lit[v] = ShaderProgram::Create("Lit", {kVertexHeader, textured, colored, kLitVertex},
-                                         {kFragmentHeader, textured, colored, kFog, kLitFragment},
-                                         error);
+        s.Lit[v] =
+            ShaderProgram::Create("Lit", {kVertexHeader, textured, colored, kLitVertex},
+                                  {kFragmentHeader, textured, colored, kFog, kLitFragment}, error);
         if (s.Lit[v])
             s.Skinned[v] = ShaderProgram::Create(
                 "Skinned", {kVertexHeader, textured, colored, kSkinnedVertex},
