@@ -425,7 +425,8 @@ float SegmentError(const PrimitiveDesc& d, int segments) {
 }
 
 /// The coarser versions of a round shape or rounded box, finest first: far away, a sphere
-/// of a few pixels drawn with a thousand triangles looks no different with fifty.
+/// of a few pixels drawn with a thousand triangles looks no different with fifty. Two steps
+/// at most: every version is built when the shape is first asked for, at the start.
 std::vector<MeshDetail> BuildDetails(const PrimitiveDesc& d) {
     std::vector<int> steps;
     int full = d.Segments;
@@ -435,15 +436,15 @@ std::vector<MeshDetail> BuildDetails(const PrimitiveDesc& d) {
         case PrimitiveShape::Sphere:
         case PrimitiveShape::Cone:
             full = full ? full : 32;
-            steps = {16, 12, 8, 6};
+            steps = {16, 8};
             break;
         case PrimitiveShape::Capsule:
             full = full ? full : 24;
-            steps = {16, 12, 8};
+            steps = {12};
             break;
         case PrimitiveShape::RoundedBox:
             full = full ? full : 3;
-            steps = {2, 1};
+            steps = {1};
             break;
         default:
             return {};

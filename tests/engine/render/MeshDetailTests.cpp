@@ -114,7 +114,7 @@ TEST_F(MeshDetailFrame, AFarSphereDrawsFewerTrianglesAndTheSamePixels) {
         const PixelImage drawn = Draw(shared, distance);
         const int triangles = renderer->GetStats().Triangles;
         if (distance > 20)
-            EXPECT_LT(triangles, fullTriangles / 4);
+            EXPECT_LT(triangles, fullTriangles / 3);
         else
             EXPECT_LE(triangles, fullTriangles);
         // The outline moves by under half a pixel: a few edge pixels at most change.
