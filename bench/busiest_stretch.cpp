@@ -181,6 +181,9 @@ Engine::AppBackend& Window() {
     return *window;
 }
 
+/// Where the frame being drawn is written as a PNG (BRAWNLANE_BENCH_SHOTS); empty for none.
+std::string gShot;
+
 void BM_DrawnFrame(benchmark::State& state, const Stretch* s, bool bare) {
     static std::unique_ptr<Replay> replay;
     static const Stretch* current = nullptr;
@@ -193,6 +196,11 @@ void BM_DrawnFrame(benchmark::State& state, const Stretch* s, bool bare) {
         replay = std::make_unique<Replay>(*s, std::move(hooks), [&window](Engine::Scene& scene) {
             window.BeginFrame();
             scene.Tick(kFrame);
+            if (!gShot.empty()) {
+                std::string error;
+                scene.GetSystem<Engine::RenderSystem>()->ReadScreen().WritePng(gShot, error);
+                gShot.clear();
+            }
             window.EndFrame(scene, false);
             scene.GetSystem<Engine::RenderSystem>()->Finish();
         });
@@ -201,6 +209,12 @@ void BM_DrawnFrame(benchmark::State& state, const Stretch* s, bool bare) {
         current = s;
         currentBare = bare;
     }
+    // Every 20th window frame of a stretch is written out, to compare how frames look
+    // before and after a change to the renderer (the read-back is then in its time).
+    static int frame = 0;
+    if (const char* dir = std::getenv("BRAWNLANE_BENCH_SHOTS"); dir && !bare && ++frame % 20 == 0)
+        gShot = std::string(dir) + "/" + std::to_string(s->Level + 1) + "_" +
+                std::to_string(frame) + ".png";
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         replay->Next();
@@ -261,7 +275,18 @@ int main(int argc, char** argv) {
         levels = int(game->Data().GameDataCfg->LevelObjs.size());
     }
     std::vector<Stretch> all;
+    // BRAWNLANE_BENCH_LEVELS=18,12,16 records only those levels (quicker, for comparing
+    // changes on levels known to be the busiest).
+    std::vector<int> only;
+    if (const char* env = std::getenv("BRAWNLANE_BENCH_LEVELS"))
+        for (const char* c = env; *c;) {
+            only.push_back(std::atoi(c) - 1);
+            while (*c && *c != ',')
+                ++c;
+            if (*c) ++c;
+        }
     for (int level = 0; level < levels; ++level) {
+        if (!only.empty() && std::find(only.begin(), only.end(), level) == only.end()) continue;
         all.push_back(Record(level));
         const Stretch& s = all.back();
         std::fprintf(stderr,

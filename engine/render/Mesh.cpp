@@ -89,7 +89,12 @@ void Mesh::RecalculateNormals() {
     Changed();
 }
 
+void Mesh::SetDetails(std::vector<MeshDetail> details) {
+    _details = std::move(details);
+}
+
 void Mesh::Changed() {
+    _details.clear();
     ++_version;
     _bounds = Bounds::Empty();
     for (const auto& p : _positions)

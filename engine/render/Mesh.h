@@ -21,6 +21,15 @@
 
 namespace Engine {
 
+class Mesh;
+
+/// A coarser version of a mesh, drawn in its place where it is small on the screen.
+struct MeshDetail {
+    std::shared_ptr<const Mesh> Coarse;
+    /// How far the coarse surface strays from the mesh at most, in the mesh's own units.
+    float Error = 0;
+};
+
 class Mesh {
 public:
     Mesh();
@@ -55,6 +64,12 @@ public:
     /// Empty when the arrays fit together; otherwise what is wrong.
     std::string Validate() const;
 
+    /// Coarser versions, finest first (growing Error); empty for most meshes. The renderer
+    /// draws the coarsest whose error stays under a fraction of a pixel where it is seen.
+    /// Any change to the mesh drops them (they would no longer match); a copy has none.
+    const std::vector<MeshDetail>& GetDetails() const { return _details; }
+    void SetDetails(std::vector<MeshDetail> details);
+
     /// Unique per mesh for the program's life (GPU caches key on it).
     std::uint64_t GetId() const { return _id; }
     /// Grows with every change.
@@ -71,6 +86,7 @@ private:
     std::vector<Vector2> _uvs;
     std::vector<Color> _colors;
     std::vector<std::uint32_t> _indices;
+    std::vector<MeshDetail> _details;
     Bounds _bounds;
     std::uint64_t _id;
     std::uint64_t _version = 1;

@@ -1,5 +1,6 @@
 #include "engine/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -388,6 +389,79 @@ Mesh Primitives::Build(const PrimitiveDesc& d) {
     return BuildRoundedBox({1, 1, 1}, 0, 1);
 }
 
+namespace {
+
+/// How far a shape built with `segments` strays from the true surface at most, in its own
+/// units; 0 for shapes without detail levels.
+float SegmentError(const PrimitiveDesc& d, int segments) {
+    const float around = std::max(d.Size.x, d.Size.z) / 2;
+    const auto sagitta = [](float r, float step) { return r * (1 - std::cos(step / 2)); };
+    switch (d.Shape) {
+        case PrimitiveShape::Cylinder:
+        case PrimitiveShape::Disc:
+        case PrimitiveShape::Cone:
+            return sagitta(around, 2 * Math::Pi / float(segments));
+        case PrimitiveShape::Sphere: {
+            // Farthest inside at the middle of a face, between two rings and two meridians.
+            const float r = std::max(around, d.Size.y / 2);
+            const int rings = std::max(2, segments / 2);
+            return r * (1 - std::cos(Math::Pi / float(segments)) *
+                                std::cos(Math::Pi / 2 / float(rings)));
+        }
+        case PrimitiveShape::Capsule: {
+            const int steps = std::max(2, segments / 4);
+            return around * (1 - std::cos(Math::Pi / float(segments)) *
+                                     std::cos(Math::Pi / 4 / float(steps)));
+        }
+        case PrimitiveShape::RoundedBox: {
+            const float minHalf = std::min(d.Size.x, std::min(d.Size.y, d.Size.z)) / 2;
+            const float r = std::min(d.Rounding > 0 ? d.Rounding : 0.2f * minHalf, minHalf);
+            // Each face covers half of an edge's quarter round in `segments` steps.
+            return sagitta(r, Math::Pi / 4 / float(segments));
+        }
+        default:
+            return 0;
+    }
+}
+
+/// The coarser versions of a round shape or rounded box, finest first: far away, a sphere
+/// of a few pixels drawn with a thousand triangles looks no different with fifty. Two steps
+/// at most: every version is built when the shape is first asked for, at the start.
+std::vector<MeshDetail> BuildDetails(const PrimitiveDesc& d) {
+    std::vector<int> steps;
+    int full = d.Segments;
+    switch (d.Shape) {
+        case PrimitiveShape::Cylinder:
+        case PrimitiveShape::Disc:
+        case PrimitiveShape::Sphere:
+        case PrimitiveShape::Cone:
+            full = full ? full : 32;
+            steps = {16, 8};
+            break;
+        case PrimitiveShape::Capsule:
+            full = full ? full : 24;
+            steps = {12};
+            break;
+        case PrimitiveShape::RoundedBox:
+            full = full ? full : 3;
+            steps = {1};
+            break;
+        default:
+            return {};
+    }
+    std::vector<MeshDetail> out;
+    for (const int n : steps) {
+        if (n >= full) continue;
+        PrimitiveDesc coarse = d;
+        coarse.Segments = n;
+        out.push_back(
+            {std::make_shared<const Mesh>(Primitives::Build(coarse)), SegmentError(d, n)});
+    }
+    return out;
+}
+
+}  // namespace
+
 MeshRef Primitives::Get(const PrimitiveDesc& d) {
     // An invalid description is built (its error logged, a unit box) and never cached: a NaN
     // in the key would compare equal to another shape's and find that shape's mesh.
@@ -398,7 +472,9 @@ MeshRef Primitives::Get(const PrimitiveDesc& d) {
         static_cast<int>(d.Shape), d.Size.x, d.Size.y, d.Size.z, d.Rounding, d.Hole, d.Segments};
     if (auto it = cache.find(key); it != cache.end())
         if (auto mesh = it->second.lock()) return mesh;
-    auto mesh = std::make_shared<const Mesh>(Build(d));
+    auto built = std::make_shared<Mesh>(Build(d));
+    built->SetDetails(BuildDetails(d));
+    MeshRef mesh = built;
     cache[key] = mesh;
     if (cache.size() > 256)
         for (auto it = cache.begin(); it != cache.end();)

@@ -1,7 +1,9 @@
 // Procedural meshes with smooth vertex normals: box, rounded box, cylinder, disc with a hole
 // (a weight plate), sphere, capsule, cone, gem and plane. Every shape is centred on its origin
 // and fills the box `Size` (full extents); round shapes stand on the y axis. Meshes built from
-// the same description are shared (Get), so a thousand discs cost one mesh.
+// the same description are shared (Get), so a thousand discs cost one mesh. Shared round shapes
+// and rounded boxes carry coarser versions with fewer segments (Mesh::GetDetails), which the
+// renderer draws where the difference stays under a pixel.
 #pragma once
 
 #include <memory>

@@ -59,6 +59,8 @@ struct GpuMesh {
     GLuint Vao = 0, Vbo = 0, Ebo = 0;
     GLsizei Count = 0;
     bool Broken = false;
+    /// The mesh has vertex colours (drawn by a program variant that applies them).
+    bool Colored = false;
 };
 
 // A skinned mesh: the buffers of GpuMesh plus a second vertex buffer of bone indices and weights.
@@ -114,6 +116,11 @@ struct CameraFrame {
     Matrix4 View{1}, Projection{1}, ViewProjection{1};
     Vector3 Position{0}, Right{1, 0, 0}, Up{0, 1, 0}, Forward{0, 0, 1};
     int Width = 0, Height = 0;
+    /// Pixels per world unit across the picture: at a view depth of 1 for a perspective
+    /// camera, everywhere for an orthographic one.
+    float PixelsPerUnit = 1;
+    bool Perspective = true;
+    float Near = 0.3f;
     Environment Env;
     Vector3 ToLight{0, 1, 0};
     Vector3 LightColor{0, 0, 0};
@@ -130,7 +137,13 @@ struct QueueItem {
     float Distance;
     int SortOrder;
     std::uint64_t Id;
+    /// The mesh drawn for a mesh renderer: its own or a coarser version of it.
+    const MeshRef* Mesh = nullptr;
 };
+
+/// A coarser version of a mesh is drawn where it strays from the mesh by at most this much
+/// on the screen (pixels).
+constexpr float kMaxDetailErrorPixels = 0.5f;
 
 }  // namespace
 
@@ -141,7 +154,10 @@ struct RenderSystem::Impl {
     RenderSystem& Owner;
     std::uint64_t Generation = 0;
     bool Ready = false;
-    std::unique_ptr<ShaderProgram> Lit, Skinned, Sprite;
+    /// The lit and skinned programs by variant: 1 samples the texture, 2 applies vertex
+    /// colours.
+    std::unique_ptr<ShaderProgram> Lit[4], Skinned[4];
+    std::unique_ptr<ShaderProgram> Sprite;
     /// The bare frame's program (made on first use) and whether frames are drawn bare.
     std::unique_ptr<ShaderProgram> Plain;
     bool PlainFrames = false;
@@ -192,6 +208,9 @@ struct RenderSystem::Impl {
         else
             glBindVertexArray(g.Vao);
         Upload(g, *mesh, GL_STATIC_DRAW);
+        // Its coarser versions go up with it: which is drawn changes with the distance.
+        for (const MeshDetail& d : mesh->GetDetails())
+            MeshFor(d.Coarse);
         return &g;
     }
 
@@ -235,6 +254,7 @@ struct RenderSystem::Impl {
                      static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
         g.Count = static_cast<GLsizei>(idx.size());
+        g.Colored = !col.empty();
         ++Stats.Uploads;
     }
 
@@ -473,6 +493,9 @@ struct RenderSystem::Impl {
         f.Right = t.GetRight();
         f.Up = t.GetUp();
         f.Forward = t.GetForward();
+        f.PixelsPerUnit = std::abs(f.Projection[1][1]) * float(f.Height) * 0.5f;
+        f.Perspective = f.Projection[2][3] != 0;
+        f.Near = std::max(cam.NearClipPlane, 1e-3f);
         f.Env = RenderSettings::Resolve(TheScene);
         for (const Light* light : RenderWorld::Of(TheScene).Lights.Items()) {
             if (light->Type != LightType::Directional) continue;
@@ -483,6 +506,27 @@ struct RenderSystem::Impl {
             break;
         }
         return f;
+    }
+
+    /// The coarsest version of the renderer's mesh that looks the same from this camera.
+    const MeshRef& DetailFor(const CameraFrame& f, const MeshRenderer& r, const Bounds& b) {
+        const std::vector<MeshDetail>& details = r.SharedMesh->GetDetails();
+        if (details.empty()) return r.SharedMesh;
+        const Matrix4& m = r.GetTransform().GetLocalToWorldMatrix();
+        const float scale = std::max(
+            {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+        float pixels = f.PixelsPerUnit * scale;
+        if (f.Perspective) {
+            // At the renderer's nearest depth, where it shows largest.
+            const float depth = glm::dot(b.Center() - f.Position, f.Forward) - b.Radius();
+            pixels /= std::max(depth, f.Near);
+        }
+        const MeshRef* best = &r.SharedMesh;
+        for (const MeshDetail& d : details) {
+            if (d.Error * pixels > kMaxDetailErrorPixels) break;
+            best = &d.Coarse;
+        }
+        return *best;
     }
 
     bool Visible(const CameraFrame& f, const Frustum& frustum, int layer, const Bounds& b) {
@@ -525,7 +569,10 @@ struct RenderSystem::Impl {
                 continue;
             }
             const float d = glm::length(b.Center() - f.Position);
-            const QueueItem item{ItemKind::Mesh, r, d, r->SortOrder, r->GetInstanceId()};
+            // The renderer's own mesh goes up with all its versions, whichever is drawn.
+            MeshFor(r->SharedMesh);
+            const QueueItem item{ItemKind::Mesh,      r, d, r->SortOrder, r->GetInstanceId(),
+                                 &DetailFor(f, *r, b)};
             (r->GetDrawMaterial().Transparent ? Transparent : Opaque).push_back(item);
         }
         for (const SkinnedRendererBase* r : world.Skinned.Items()) {
@@ -633,7 +680,7 @@ struct RenderSystem::Impl {
             Color c;
             if (item.Kind == ItemKind::Mesh) {
                 const auto& r = *static_cast<const MeshRenderer*>(item.Object);
-                GpuMesh* g = MeshFor(r.SharedMesh);
+                GpuMesh* g = MeshFor(*item.Mesh);
                 if (!g) return;
                 vao = g->Vao;
                 count = g->Count;
@@ -701,20 +748,30 @@ struct RenderSystem::Impl {
         glUniform1i(p.Uniform("uTexture"), 0);
     }
 
+    static int Variant(const Material& m, const GpuMesh& g) {
+        return (m.MainTexture ? 1 : 0) | (g.Colored ? 2 : 0);
+    }
+
     void DrawLitItem(const CameraFrame& f, const QueueItem& item) {
         if (item.Kind == ItemKind::Skinned) {
-            UseLit(f, *Skinned);
-            DrawSkinned(f, *static_cast<const SkinnedRendererBase*>(item.Object));
+            const auto& r = *static_cast<const SkinnedRendererBase*>(item.Object);
+            const MeshRef mesh = r.GetSkinMesh();
+            GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
+            if (!g || g->Count == 0) return;
+            ShaderProgram& p = *Skinned[Variant(r.GetDrawMaterial(), *g)];
+            UseLit(f, p);
+            DrawSkinned(f, r, *g, p);
         } else {
-            UseLit(f, *Lit);
-            DrawMesh(f, *static_cast<const MeshRenderer*>(item.Object));
+            const auto& r = *static_cast<const MeshRenderer*>(item.Object);
+            GpuMesh* g = MeshFor(*item.Mesh);
+            if (!g || g->Count == 0) return;
+            ShaderProgram& p = *Lit[Variant(r.GetDrawMaterial(), *g)];
+            UseLit(f, p);
+            DrawMesh(f, r, *g, p);
         }
     }
 
-    void DrawMesh(const CameraFrame& f, const MeshRenderer& r) {
-        GpuMesh* g = MeshFor(r.SharedMesh);
-        if (!g || g->Count == 0) return;
-        ShaderProgram& p = *Lit;
+    void DrawMesh(const CameraFrame& f, const MeshRenderer& r, const GpuMesh& g, ShaderProgram& p) {
         const Matrix4& model = r.GetTransform().GetLocalToWorldMatrix();
         const glm::mat3 linear(model);
         const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
@@ -723,17 +780,15 @@ struct RenderSystem::Impl {
         SetMaterial(f, p, r.GetDrawMaterial());
         // A mirroring scale turns the triangles round.
         glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
-        glBindVertexArray(g->Vao);
-        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(g.Vao);
+        glDrawElements(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr);
         ++Stats.DrawCalls;
         ++Stats.MeshesDrawn;
-        Stats.Triangles += g->Count / 3;
+        Stats.Triangles += g.Count / 3;
     }
 
-    void DrawSkinned(const CameraFrame& f, const SkinnedRendererBase& r) {
-        const MeshRef mesh = r.GetSkinMesh();
-        GpuSkin* g = mesh ? SkinFor(r, mesh) : nullptr;
-        if (!g || g->Count == 0) return;
+    void DrawSkinned(const CameraFrame& f, const SkinnedRendererBase& r, const GpuSkin& g,
+                     ShaderProgram& p) {
         const std::vector<Matrix4>& bones = r.GetSkinMatrices();
         if (bones.empty() || bones.size() > std::size_t(Shaders::kSkinnedMaxBones)) {
             WarnOnce(Problem::Bones, r.GetInstanceId(), [&] {
@@ -742,16 +797,15 @@ struct RenderSystem::Impl {
             });
             return;
         }
-        ShaderProgram& p = *Skinned;
         glUniformMatrix4fv(p.Uniform("uBones"), static_cast<GLsizei>(bones.size()), GL_FALSE,
                            glm::value_ptr(bones.front()));
         SetMaterial(f, p, r.GetDrawMaterial());
         glFrontFace(glm::determinant(glm::mat3(bones.front())) < 0 ? GL_CW : GL_CCW);
-        glBindVertexArray(g->Vao);
-        glDrawElements(GL_TRIANGLES, g->Count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(g.Vao);
+        glDrawElements(GL_TRIANGLES, g.Count, GL_UNSIGNED_INT, nullptr);
         ++Stats.DrawCalls;
         ++Stats.MeshesDrawn;
-        Stats.Triangles += g->Count / 3;
+        Stats.Triangles += g.Count / 3;
     }
 
     void SetMaterial(const CameraFrame& f, ShaderProgram& p, const Material& m) {
@@ -761,9 +815,11 @@ struct RenderSystem::Impl {
         glUniform1i(p.Uniform("uUnlit"), m.Unlit ? 1 : 0);
         glUniform1i(p.Uniform("uFogged"), m.Fog ? 1 : 0);
         glUniform1f(p.Uniform("uSmoothness"), std::clamp(m.Smoothness, 0.0f, 1.0f));
-        glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
-                    m.TextureOffset.x, m.TextureOffset.y);
-        glBindTexture(GL_TEXTURE_2D, SampledTexture(f, m.MainTexture));
+        if (m.MainTexture) {
+            glUniform4f(p.Uniform("uUvTransform"), m.TextureScale.x, m.TextureScale.y,
+                        m.TextureOffset.x, m.TextureOffset.y);
+            glBindTexture(GL_TEXTURE_2D, SampledTexture(f, m.MainTexture));
+        }
         if (m.DoubleSided)
             glDisable(GL_CULL_FACE);
         else
@@ -977,15 +1033,24 @@ RenderSystem::RenderSystem(Scene& scene) : _impl(std::make_unique<Impl>(scene, *
     s.Generation = Gl::ContextGeneration();
     std::string error;
     using namespace Shaders;
-    s.Lit =
-        ShaderProgram::Create("Lit", {kLitVertex}, {kFragmentHeader, kFog, kLitFragment}, error);
-    if (s.Lit)
-        s.Skinned = ShaderProgram::Create("Skinned", {kSkinnedVertex},
-                                          {kFragmentHeader, kFog, kLitFragment}, error);
-    if (s.Skinned)
+    bool built = true;
+    // Every variant is built now: none is compiled in the middle of a level.
+    for (int v = 0; v < 4 && built; ++v) {
+        const char* textured = (v & 1) ? kTexturedDefine : "";
+        const char* colored = (v & 2) ? kVertexColorsDefine : "";
+        s.Lit[v] =
+            ShaderProgram::Create("Lit", {kVertexHeader, textured, colored, kLitVertex},
+                                  {kFragmentHeader, textured, colored, kFog, kLitFragment}, error);
+        if (s.Lit[v])
+            s.Skinned[v] = ShaderProgram::Create(
+                "Skinned", {kVertexHeader, textured, colored, kSkinnedVertex},
+                {kFragmentHeader, textured, colored, kFog, kLitFragment}, error);
+        built = s.Lit[v] && s.Skinned[v];
+    }
+    if (built)
         s.Sprite = ShaderProgram::Create("Sprite", {kSpriteVertex},
                                          {kFragmentHeader, kFog, kSpriteFragment}, error);
-    if (!s.Lit || !s.Skinned || !s.Sprite) {
+    if (!built || !s.Sprite) {
         Log::Error("renderer: {}", error);
         return;
     }

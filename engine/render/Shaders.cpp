@@ -18,7 +18,13 @@ float FogKeep(vec3 world) {
 }
 )";
 
-const char* const kLitVertex = R"(#version 300 es
+const char* const kVertexHeader = "#version 300 es\n";
+const char* const kTexturedDefine = "#define TEXTURED 1\n";
+const char* const kVertexColorsDefine = "#define VERTEX_COLORS 1\n";
+
+// Texture coordinates and vertex colours are passed on only by the variants that use them:
+// every varying costs interpolation on every pixel of a software rasteriser.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,26 +33,34 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-uniform vec4 uUvTransform;  // scale in xy, offset in zw
 
 out vec3 vWorld;
 out vec3 vNormal;
+#ifdef TEXTURED
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
 out vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
 out vec4 vColor;
+#endif
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#ifdef VERTEX_COLORS
     vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 // The lit vertex stage for skinned meshes: each vertex is moved by up to four bones' skinning
 // matrices (mesh space to world space), blended by its weights; the fragment stage is Lit's.
-const char* const kSkinnedVertex = R"(#version 300 es
+const char* const kSkinnedVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -56,12 +70,16 @@ layout(location = 5) in vec4 aWeights;
 
 uniform mat4 uBones[48];
 uniform mat4 uViewProjection;
-uniform vec4 uUvTransform;  // scale in xy, offset in zw
 
 out vec3 vWorld;
 out vec3 vNormal;
+#ifdef TEXTURED
+uniform vec4 uUvTransform;  // scale in xy, offset in zw
 out vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
 out vec4 vColor;
+#endif
 
 void main() {
     mat4 skin = uBones[aBones.x] * aWeights.x + uBones[aBones.y] * aWeights.y +
@@ -70,8 +88,12 @@ void main() {
     vWorld = world.xyz;
     // Bones scale uniformly or nearly so: the skinning matrix serves for the normals too.
     vNormal = mat3(skin) * aNormal;
+#ifdef TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#ifdef VERTEX_COLORS
     vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -79,10 +101,14 @@ void main() {
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-
 uniform sampler2D uTexture;
+#endif
+#ifdef VERTEX_COLORS
+in vec4 vColor;
+#endif
+
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
@@ -100,7 +126,15 @@ out vec4 fragColor;
 const float kWrap = 0.25;
 
 void main() {
-    vec4 base = uBaseColor * texture(uTexture, vUv) * vColor;
+    // Without a texture or vertex colours their factor is white: leaving it out changes
+    // nothing.
+    vec4 base = uBaseColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#ifdef VERTEX_COLORS
+    base *= vColor;
+#endif
     vec3 color = base.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
