@@ -221,6 +221,12 @@ bool TextRasterizer::IsReady(std::string* error) {
     return ok;
 }
 
+bool TextRasterizer::GetFace(FontFace& face, std::string* error) {
+    if (!IsReady(error)) return false;
+    face = _impl->Face;
+    return true;
+}
+
 std::shared_ptr<const TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixelSize,
                                                          int outlinePx, TextAlign align) {
     Impl& m = *_impl;

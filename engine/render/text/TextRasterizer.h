@@ -52,6 +52,8 @@ public:
 
     /// True when the font can be opened; otherwise `error` says why.
     bool IsReady(std::string* error = nullptr);
+    /// The UI font in use (found on first call); false with the reason when it is missing.
+    bool GetFace(FontFace& face, std::string* error = nullptr);
 
     /// The bitmap of `utf8` at `pixelSize` (the font's size in pixels); with `outlinePx` > 0 the
     /// outline stroke of that width. Empty text gives an empty bitmap. Null when the font is
