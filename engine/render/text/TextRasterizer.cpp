@@ -222,7 +222,11 @@ bool TextRasterizer::IsReady(std::string* error) {
 }
 
 bool TextRasterizer::GetFace(FontFace& face, std::string* error) {
-    if (!IsReady(error)) return false;
+    // Finding the file is enough: who asks opens it himself.
+    if (!_impl->Prepare()) {
+        if (error) *error = _impl->Error;
+        return false;
+    }
     face = _impl->Face;
     return true;
 }

@@ -53,7 +53,8 @@ public:
 
     /// True when the font can be opened; otherwise `error` says why.
     bool IsReady(std::string* error = nullptr);
-    /// The UI font in use (found on first call); false with the reason when it is missing.
+    /// The UI font's file (found on first call, not opened); false with the reason when it is
+    /// missing.
     bool GetFace(FontFace& face, std::string* error = nullptr);
 
     /// The bitmap of `utf8` at `pixelSize` (the font's size in pixels); with `outlinePx` > 0 the
