@@ -1,11 +1,11 @@
 // Start-up costs. "ProcessStartToFirstFrame" starts the game as a child process under the
 // offscreen driver and times it until its log says the first frame was drawn: program loading,
 // the command line, the save store, SDL and GL, shader compilation, the game scene and its
-// first frame (splash_ms is the time to the splash, the one-colour frame shown as soon as the
-// window is open; to_exit_ms adds a second frame and the shutdown; cpu_ms is the processor
-// time of the whole run). "LevelLoad" instantiates the shortest level of at least 200 objects built
-// from the track modules and the disc template (the shipped levels are shorter) and runs its
-// first frame, in which its components start.
+// first frame ("ProcessStartToSplash" times the same runs to the splash, the one-colour frame
+// shown as soon as the window is open, and splash_ms is its mean; to_exit_ms adds a second frame
+// and the shutdown; cpu_ms is the processor time of the whole run). "LevelLoad" instantiates the
+// shortest level of at least 200 objects built from the track modules and the disc template (the
+// shipped levels are shorter) and runs its first frame, in which its components start.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -55,7 +55,9 @@ std::filesystem::path TempFolder() {
     return dir;
 }
 
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+/// Times the game from its process start to its first frame drawn or, with `toSplash`, to the
+/// splash.
+void TimeProcessStart(benchmark::State& state, bool toSplash) {
     const std::string dataDir = (TempFolder() / "data").string();
     setenv("XDG_STATE_HOME", (TempFolder() / "state").c_str(), 1);
     std::vector<std::string> args = {BRAWNLANE_GAME_EXE, "--frames", "2", "--data-dir", dataDir,
@@ -64,7 +66,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    double toExit = 0, cpu = 0, toSplash = 0;
+    double toExit = 0, cpu = 0, splashTotal = 0;
     for (auto _ : state) {
         // The game logs "first frame drawn" on its console (stderr) once the frame is shown.
         int out[2];
@@ -109,20 +111,30 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
         cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         toExit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        toSplash += std::chrono::duration<double>(splash - start).count();
+        splashTotal += std::chrono::duration<double>(splash - start).count();
         if (!drawn || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game did not draw its first frame");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>((toSplash ? splash : firstFrame) - start).count());
     }
     // The child's processor time (every thread, to its exit): on a loaded machine the wall
     // clock waits for a processor, this does not.
     state.counters["cpu_ms"] = 1000 * cpu / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["splash_ms"] =
-        1000 * toSplash / double(std::max<std::int64_t>(1, state.iterations()));
+        1000 * splashTotal / double(std::max<std::int64_t>(1, state.iterations()));
     state.counters["to_exit_ms"] =
         1000 * toExit / double(std::max<std::int64_t>(1, state.iterations()));
+}
+
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    TimeProcessStart(state, false);
+}
+
+// The first pixels the player sees: the one-colour splash, drawn as soon as the window is open.
+void BM_ProcessStartToSplash(benchmark::State& state) {
+    TimeProcessStart(state, true);
 }
 
 int CountObjects(const Transform& t) {
@@ -198,6 +210,13 @@ void BM_LevelLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ProcessStartToFirstFrame)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p99", BenchSupport::Percentile99)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessStartToSplash)
     ->Iterations(1)
     ->Repetitions(20)
     ->UseManualTime()

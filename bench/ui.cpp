@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/text/GlyphAtlas.h"
 #include "engine/render/text/TextRasterizer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -103,6 +104,32 @@ void BM_TextRasterise(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextRasterise);
+
+// What the UI draws with: texts laid out from the glyph atlas.
+void BM_TextLayoutCached(benchmark::State& state) {
+    GlyphAtlas& atlas = GlyphAtlas::Get();
+    atlas.Layout("x12\nCOMBO!", 64);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(atlas.Layout("x12\nCOMBO!", 64));
+}
+BENCHMARK(BM_TextLayoutCached);
+
+void BM_TextLayoutNew(benchmark::State& state) {
+    GlyphAtlas& atlas = GlyphAtlas::Get();
+    atlas.Warm("COMBO!", 64, 0, "x0123456789");
+    std::string shown;
+    shown.reserve(32);
+    int i = 0;
+    for (auto _ : state) {
+        // The rolling counter again: a new text, its glyphs known.
+        shown = "x";
+        for (int v = ++i; v > 0; v /= 10)
+            shown.insert(shown.begin() + 1, char('0' + v % 10));
+        shown += "\nCOMBO!";
+        benchmark::DoNotOptimize(atlas.Layout(shown, 64));
+    }
+}
+BENCHMARK(BM_TextLayoutNew);
 
 }  // namespace
 

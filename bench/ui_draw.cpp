@@ -18,7 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiGeometry.h"
 #include "engine/render/UiRenderer.h"
-#include "engine/render/text/TextRasterizer.h"
+#include "engine/render/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -73,7 +73,7 @@ void BM_CanvasGeometry(benchmark::State& state) {
     UiDrawList list;
     UiSystem::Of(scene).BuildDrawList(list);
     UiGeometry geometry;
-    TextRasterizer& text = TextRasterizer::Get();
+    GlyphAtlas& text = GlyphAtlas::Get();
     geometry.AddDrawList(list, 0, list.Quads.size(), text);
     for (auto _ : state) {
         geometry.Clear();

@@ -1,7 +1,6 @@
 // Brawnlane: a runner with a barbell on its shoulders.
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 #include "engine/core/FrameStats.h"
 #include "src/GameBoot.h"
@@ -21,6 +20,8 @@
 #endif
 
 #if BRAWNLANE_COUNTS_ALLOCATIONS
+#include "engine/core/ReplacedNew.h"
+
 namespace {
 
 thread_local std::uint64_t tAllocations = 0;
@@ -29,73 +30,16 @@ std::uint64_t MainThreadAllocations() {
     return tAllocations;
 }
 
-void* Allocate(std::size_t size) {
+}  // namespace
+
+void* ReplacedNew::Allocate(std::size_t size) noexcept {
     ++tAllocations;
     return std::malloc(size ? size : 1);
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
+void* ReplacedNew::AllocateAligned(std::size_t size, std::size_t align) noexcept {
     ++tAllocations;
-    void* p = nullptr;
-    const std::size_t a = static_cast<std::size_t>(align);
-    return posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) == 0
-               ? p
-               : nullptr;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    return PosixAligned(size, align);
 }
 #endif
 

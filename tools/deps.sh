@@ -7,7 +7,7 @@ set -euo pipefail
 
 BRAWNLANE_PACKAGES=(
   g++ cmake ninja-build pkg-config git lld
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libspdlog-dev libcli11-dev libstb-dev libzip-dev python3-glad
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,7 +25,8 @@ BRAWNLANE_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 # SDL_mixer's fluidsynth otherwise pulls jackd2, which conflicts with the amd64 libjack0.
 BRAWNLANE_ARM64_PACKAGES=(
   g++-aarch64-linux-gnu qemu-user-static
-  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libjack-dev:arm64 libjack0:arm64
+  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-mixer-dev:arm64 libfreetype-dev:arm64
+  libharfbuzz-dev:arm64 libjack-dev:arm64 libjack0:arm64
   libbullet-dev:arm64 libsqlite3-dev:arm64 libspdlog-dev:arm64 libstb-dev:arm64
   libzip-dev:arm64 libfontconfig-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64

@@ -1,5 +1,5 @@
 // TextMesh: a text label in the 3D world (the numbers on walls, the multipliers over people),
-// drawn by the renderer with the same text rasteriser as the UI, depth-tested against the
+// drawn by the renderer from the same glyph atlas as the UI, depth-tested against the
 // scene. The text lies in the object's local x-y plane facing -z (or, as a billboard, in the
 // plane facing the camera), one line Size units high, placed around the object's origin by
 // its anchor; lines are aligned by the anchor's horizontal part. An outline drawn behind the

@@ -99,36 +99,28 @@ void UiGeometry::Clear() {
     Vertices.clear();
     Indices.clear();
     Batches.clear();
-    Bitmaps.clear();
 }
 
-int UiGeometry::BitmapIndex(std::shared_ptr<const TextBitmap> bitmap) {
-    for (int i = static_cast<int>(Bitmaps.size()) - 1; i >= 0; --i)
-        if (Bitmaps[i] == bitmap) return i;
-    Bitmaps.push_back(std::move(bitmap));
-    return static_cast<int>(Bitmaps.size()) - 1;
-}
-
-void UiGeometry::Append(const UiVertex v[4], int bitmap, std::uint64_t texture) {
+void UiGeometry::Append(const UiVertex v[4], int page, std::uint64_t texture) {
     const auto base = static_cast<std::uint32_t>(Vertices.size());
     Vertices.insert(Vertices.end(), v, v + 4);
     const auto first = static_cast<std::uint32_t>(Indices.size());
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
         Indices.push_back(base + i);
-    // Shapes join whatever batch is open; a bitmap or a texture needs the batch to sample
-    // nothing else.
-    const bool samples = bitmap >= 0 || texture != 0;
+    // Shapes join whatever batch is open; an atlas page or a texture needs the batch to
+    // sample nothing else.
+    const bool samples = page >= 0 || texture != 0;
     bool join = !Batches.empty();
     if (join && samples) {
         const UiBatch& open = Batches.back();
-        const bool openSamples = open.Bitmap >= 0 || open.Texture != 0;
-        join = !openSamples || (open.Bitmap == bitmap && open.Texture == texture);
+        const bool openSamples = open.Page >= 0 || open.Texture != 0;
+        join = !openSamples || (open.Page == page && open.Texture == texture);
     }
     if (!join) Batches.push_back({first, 0, -1, 0});
     UiBatch& b = Batches.back();
     b.IndexCount += 6;
     if (samples) {
-        b.Bitmap = bitmap;
+        b.Page = page;
         b.Texture = texture;
     }
 }
@@ -171,31 +163,40 @@ void UiGeometry::AddShape(const UiQuad& q) {
     Append(v, -1);
 }
 
-void UiGeometry::AddBitmap(const Vector3 corners[4], std::shared_ptr<const TextBitmap> bitmap,
-                           const Color& tint, const UiQuad* layout) {
-    if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0 || tint.a <= 0) return;
+void UiGeometry::AddGlyphs(const Vector3 corners[4], const TextLayout& text, const Color& tint,
+                           const UiQuad* layout) {
+    if (text.Width <= 0 || text.Height <= 0 || text.Glyphs.empty() || tint.a <= 0) return;
     if (layout && layout->Fill.Enabled && layout->Fill.Amount <= 0) return;
     const FillPlanes fill(layout);
-    // Bitmap rows run top to bottom: the top corners take v 0.
-    static constexpr float kU[4] = {0, 1, 1, 0};
-    static constexpr float kV[4] = {1, 1, 0, 0};
-    UiVertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        UiVertex& o = v[i];
-        o.Position[0] = corners[i].x;
-        o.Position[1] = corners[i].y;
-        o.Position[2] = corners[i].z;
-        o.Local[0] = o.Local[1] = 0;
-        o.Half[0] = o.Half[1] = 0;
-        o.Uv[0] = kU[i];
-        o.Uv[1] = kV[i];
-        fill.At({corners[i].x, corners[i].y}, o.FillDist);
-        o.Color = Rgba8::FromColor(tint);
-        o.Params[0] = static_cast<float>(UiVertexKind::Bitmap);
-        o.Params[1] = static_cast<float>(fill.Mode);
-        o.Params[2] = o.Params[3] = 0;
+    // Glyph rows run top to bottom from the block's top-left corner.
+    const Vector3 origin = corners[3];
+    const Vector3 ux = (corners[2] - corners[3]) / static_cast<float>(text.Width);
+    const Vector3 uy = (corners[0] - corners[3]) / static_cast<float>(text.Height);
+    const Rgba8 color = Rgba8::FromColor(tint);
+    for (const GlyphQuad& g : text.Glyphs) {
+        const Vector3 tl = origin + ux * g.X + uy * g.Y;
+        const Vector3 w = ux * g.W, h = uy * g.H;
+        const Vector3 at[4] = {tl + h, tl + h + w, tl + w, tl};
+        const float u[4] = {g.U0, g.U1, g.U1, g.U0};
+        const float v[4] = {g.V1, g.V1, g.V0, g.V0};
+        UiVertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            UiVertex& o = q[i];
+            o.Position[0] = at[i].x;
+            o.Position[1] = at[i].y;
+            o.Position[2] = at[i].z;
+            o.Local[0] = o.Local[1] = 0;
+            o.Half[0] = o.Half[1] = 0;
+            o.Uv[0] = u[i];
+            o.Uv[1] = v[i];
+            fill.At({at[i].x, at[i].y}, o.FillDist);
+            o.Color = color;
+            o.Params[0] = static_cast<float>(UiVertexKind::Bitmap);
+            o.Params[1] = static_cast<float>(fill.Mode);
+            o.Params[2] = o.Params[3] = 0;
+        }
+        Append(q, g.Page);
     }
-    Append(v, BitmapIndex(std::move(bitmap)));
 }
 
 void UiGeometry::AddTexture(const UiQuad& q) {
@@ -223,17 +224,18 @@ void UiGeometry::AddTexture(const UiQuad& q) {
     Append(v, -1, q.TextureId);
 }
 
-void UiGeometry::AddText(const UiQuad& q, const UiTextRun& run, TextRasterizer& text) {
+void UiGeometry::AddText(const UiQuad& q, const UiTextRun& run, GlyphAtlas& atlas) {
     if (run.Text.empty() || run.PixelSize <= 0 || q.Tint.a <= 0) return;
     const TextAlign align = LineAlign(run.Anchor);
-    auto plain = text.Render(run.Text, run.PixelSize, 0, align);
+    const TextLayout* plain = atlas.Layout(run.Text, run.PixelSize, 0, align);
     if (!plain || plain->Width <= 0) return;
     const UiQuad placed = UiDrawList::PlaceText(
         q, run, {static_cast<float>(plain->Width), static_cast<float>(plain->Height)});
     const Frame frame(placed);
     if (run.OutlinePx > 0 && run.OutlineColor.a > 0) {
-        // The stroke bitmap is larger by the outline on every side.
-        if (auto outline = text.Render(run.Text, run.PixelSize, run.OutlinePx, align)) {
+        // The stroke's block is larger by the outline on every side.
+        if (const TextLayout* outline =
+                atlas.Layout(run.Text, run.PixelSize, run.OutlinePx, align)) {
             const auto o = static_cast<float>(run.OutlinePx);
             const Vector2 origin =
                 placed.Corners[0] - frame.Ux * (o * run.Scale.x) - frame.Uy * (o * run.Scale.y);
@@ -241,17 +243,17 @@ void UiGeometry::AddText(const UiQuad& q, const UiTextRun& run, TextRasterizer& 
             const Vector2 h = frame.Uy * (static_cast<float>(outline->Height) * run.Scale.y);
             const Vector2 c[4] = {origin, origin + w, origin + w + h, origin + h};
             const Vector3 corners[4] = {{c[0], 0}, {c[1], 0}, {c[2], 0}, {c[3], 0}};
-            AddBitmap(corners, std::move(outline), run.OutlineColor, &q);
+            AddGlyphs(corners, *outline, run.OutlineColor, &q);
         }
     }
     Vector3 corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = {placed.Corners[i], 0};
-    AddBitmap(corners, std::move(plain), q.Tint, &q);
+    AddGlyphs(corners, *plain, q.Tint, &q);
 }
 
 void UiGeometry::AddDrawList(const UiDrawList& list, std::size_t begin, std::size_t end,
-                             TextRasterizer& text) {
+                             GlyphAtlas& atlas) {
     end = std::min(end, list.Quads.size());
     for (std::size_t i = begin; i < end; ++i) {
         const UiQuad& q = list.Quads[i];
@@ -264,7 +266,7 @@ void UiGeometry::AddDrawList(const UiDrawList& list, std::size_t begin, std::siz
             continue;
         }
         if (q.TextIndex < 0 || q.TextIndex >= static_cast<int>(list.Texts.size())) continue;
-        AddText(q, list.Texts[q.TextIndex], text);
+        AddText(q, list.Texts[q.TextIndex], atlas);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/render/UiRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -21,8 +24,8 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiShaders.h"
-#include "engine/render/text/TextRasterizer.h"
-#include "engine/render/text/TextTextureCache.h"
+#include "engine/render/text/GlyphAtlas.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -43,7 +46,14 @@ struct UiRenderer::Impl {
     std::uint64_t Generation = 0;
     std::unique_ptr<ShaderProgram> Program;
     GLuint Vao = 0, Vbo = 0, Ebo = 0;
-    TextTextureCache Textures;
+    /// The glyph atlas's pages on the GPU and the page versions they hold.
+    std::array<GLuint, GlyphAtlas::kMaxPages> Pages{};
+    std::array<std::uint64_t, GlyphAtlas::kMaxPages> PageVersions{};
+    std::uint64_t PageUploads = 0;
+    /// The scene's object count when its texts were last warmed (see WarmTexts).
+    std::size_t WarmedObjects = 0;
+    bool Warmed = false;
+    std::uint64_t CanvasFrames = 0;
     UiDrawList List;
     UiGeometry Geometry;
     UiRenderStats Stats, Current;
@@ -51,7 +61,6 @@ struct UiRenderer::Impl {
     std::vector<std::pair<float, const TextMesh*>> Labels;
     /// The textures the frame's raw images show, by id (kept storage: no allocation a frame).
     std::vector<std::pair<std::uint64_t, TextureRef>> FrameTextures;
-    std::uint64_t Frames = 0;
 
     bool Alive() const { return Program && Gl::IsReady() && Gl::ContextGeneration() == Generation; }
 
@@ -97,16 +106,101 @@ struct UiRenderer::Impl {
             if (Ebo) glDeleteBuffers(1, &Ebo);
         }
         Vao = Vbo = Ebo = 0;
-        Textures.Clear();
+        if (Gl::IsReady() && Gl::ContextGeneration() == Generation)
+            for (GLuint& t : Pages)
+                if (t) glDeleteTextures(1, &t);
+        Pages = {};
+        PageVersions = {};
         Program.reset();
     }
+
+    /// The texture of atlas page `page`, uploaded when the page has changed since. Pages are
+    /// coverage only: the texture reads as white with the coverage in alpha, as the program
+    /// expects of text. A mipmap chain keeps 3D labels seen small from shimmering.
+    GLuint PageTexture(int page) {
+        GlyphAtlas& atlas = GlyphAtlas::Get();
+        if (page < 0 || page >= atlas.GetPageCount()) return 0;
+        GLuint& tex = Pages[page];
+        const std::uint64_t version = atlas.GetPageVersion(page);
+        if (tex && PageVersions[page] == version) return tex;
+        constexpr int kSize = GlyphAtlas::kPageSize;
+        if (!tex) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexStorage2D(GL_TEXTURE_2D, 4, GL_R8, kSize, kSize);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, tex);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.GetPagePixels(page));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        PageVersions[page] = version;
+        ++PageUploads;
+        return tex;
+    }
+
+    /// Lays out every text of the scene, shown or not, at the size it is drawn at, with the
+    /// digits and signs a counter rolls through, so that the atlas has their glyphs before
+    /// they are first drawn. Runs on the second frame and whenever many objects came since the
+    /// last time (a level or a panel loaded), not for the odd object a frame makes.
+    void WarmTexts() {
+        // The first frame (the one start-up waits for) lays out only what it shows.
+        if (CanvasFrames++ == 0) return;
+        const std::size_t objects = TheScene.GetObjectCount();
+        if (objects < WarmedObjects) WarmedObjects = objects;
+        if (Warmed && objects < WarmedObjects + kWarmAfterObjects) return;
+        Warmed = true;
+        WarmedObjects = objects;
+        GlyphAtlas& atlas = GlyphAtlas::Get();
+        const auto started = std::chrono::steady_clock::now();
+        const std::uint64_t rasterized = atlas.GetRasterizeCount();
+        static constexpr std::string_view kCounter = "0123456789+-x%.,:/";
+        // A text kept outside every canvas (an idle pooled one) is drawn on a root canvas
+        // when it is taken: it is warmed at the root canvases' scale.
+        float rootScale = 1;
+        for (const Canvas* c : TheScene.FindObjectsOfType<Canvas>())
+            if (c->IsRootCanvas()) rootScale = c->GetScaleFactor();
+        for (const Text* t : TheScene.FindObjectsOfType<Text>(true)) {
+            const Canvas* canvas = t->GetGameObject().GetComponentInParent<Canvas>();
+            const float scale = canvas ? canvas->GetScaleFactor() : rootScale;
+            const int px = t->GetDrawPixelSize(scale);
+            const int outline =
+                t->Outline > 0 ? std::max(1, static_cast<int>(std::lround(t->Outline * scale))) : 0;
+            atlas.Warm(t->GetText(), px, outline, kCounter);
+        }
+        for (const TextMesh* t : TheScene.FindObjectsOfType<TextMesh>(true)) {
+            const TextLayout* plain =
+                atlas.Layout(t->GetText().empty() ? kCounter : t->GetText(), t->RasterSize);
+            if (!plain) continue;
+            const int outline = t->OutlinePixels(static_cast<float>(plain->Height), plain->Lines);
+            atlas.Warm(t->GetText(), t->RasterSize, outline, kCounter);
+        }
+        Log::Info(
+            "texts warmed: {} new glyphs in {:.1f} ms ({} glyphs, {} atlas pages)",
+            atlas.GetRasterizeCount() - rasterized,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count(),
+            atlas.GetGlyphCount(), atlas.GetPageCount());
+    }
+    static constexpr std::size_t kWarmAfterObjects = 32;
 
     // [SECTION] Submitting geometry
 
     /// Draws the geometry with `matrix` taking its positions to clip space; returns the draw
     /// calls made.
-    int Submit(const Matrix4& matrix, const Environment* fog, const Vector3& cameraPosition,
-               bool mipmaps) {
+    int Submit(const Matrix4& matrix, const Environment* fog, const Vector3& cameraPosition) {
         if (Geometry.IsEmpty()) return 0;
         ShaderProgram& p = *Program;
         p.Use();
@@ -134,9 +228,8 @@ struct UiRenderer::Impl {
                 const GLuint tex = RawTexture(b.Texture);
                 if (!tex) continue;
                 glBindTexture(GL_TEXTURE_2D, tex);
-            } else if (b.Bitmap >= 0) {
-                const GLuint tex = Textures.Get(Geometry.Bitmaps[b.Bitmap], mipmaps);
-                glBindTexture(GL_TEXTURE_2D, tex);
+            } else if (b.Page >= 0) {
+                glBindTexture(GL_TEXTURE_2D, PageTexture(b.Page));
             }
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(b.IndexCount), GL_UNSIGNED_INT,
@@ -175,10 +268,12 @@ struct UiRenderer::Impl {
         if (!Alive()) return;
         // The list is built once: its canvases draw here, its overlay labels in the later pass.
         if (UiSystem* ui = TheScene.GetSystem<UiSystem>()) ui->BuildDrawList(List);
+        // After the list: the canvases are laid out for this screen, so sizes are known.
+        WarmTexts();
         CollectRawTextures();
-        Geometry.AddDrawList(List, 0, List.OverlayStart, TextRasterizer::Get());
+        Geometry.AddDrawList(List, 0, List.OverlayStart, GlyphAtlas::Get());
         Current.CanvasQuads = static_cast<int>(Geometry.GetQuadCount());
-        Current.CanvasDrawCalls = Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {}, false);
+        Current.CanvasDrawCalls = Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {});
         Geometry.Clear();
         // Submitting may have bound a render target's texture; the renderer keeps no binding.
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -189,17 +284,15 @@ struct UiRenderer::Impl {
         const FrameStats::Excluded excluded;
         if (Alive()) {
             Geometry.Clear();
-            Geometry.AddDrawList(List, List.OverlayStart, List.Quads.size(), TextRasterizer::Get());
+            Geometry.AddDrawList(List, List.OverlayStart, List.Quads.size(), GlyphAtlas::Get());
             Current.OverlayQuads = static_cast<int>(Geometry.GetQuadCount());
-            Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {}, false);
+            Submit(ScreenMatrix(ctx.Width, ctx.Height), nullptr, {});
         }
         List.Clear();
         Geometry.Clear();
-        // The frame's UI is done: publish its figures and let go of textures whose bitmaps
-        // the rasteriser dropped (a full check now and then catches bitmaps others held).
+        // The frame's UI is done: publish its figures.
         Stats = Current;
         Current = {};
-        Textures.Sweep(TextRasterizer::Get(), ++Frames % 120 == 0);
     }
 
     // [SECTION] 3D text labels
@@ -226,14 +319,14 @@ struct UiRenderer::Impl {
         const Transform& camT = cam.GetTransform();
         const Vector3 camRight = camT.GetRight(), camUp = camT.GetUp();
         Geometry.Clear();
+        GlyphAtlas& atlas = GlyphAtlas::Get();
         for (const auto& [distance, t] : Labels) {
-            auto bitmap =
-                TextRasterizer::Get().Render(t->GetText(), t->RasterSize, 0, LineAlign(t->Anchor));
-            if (!bitmap || bitmap->Width <= 0) continue;
+            const TextLayout* text =
+                atlas.Layout(t->GetText(), t->RasterSize, 0, LineAlign(t->Anchor));
+            if (!text || text->Width <= 0) continue;
             Vector2 min, size;
-            const Vector2 pixels{static_cast<float>(bitmap->Width),
-                                 static_cast<float>(bitmap->Height)};
-            t->LocalRect(pixels, bitmap->Lines, min, size);
+            const Vector2 pixels{static_cast<float>(text->Width), static_cast<float>(text->Height)};
+            t->LocalRect(pixels, text->Lines, min, size);
             const Transform& tr = t->GetTransform();
             auto place = [&](const Vector2& lo, const Vector2& extent, Vector3(&corners)[4]) {
                 const Vector2 local[4] = {
@@ -251,11 +344,11 @@ struct UiRenderer::Impl {
                 }
             };
             Vector3 corners[4];
-            // The stroke goes first, behind the glyphs; its bitmap is larger by the outline on
+            // The stroke goes first, behind the glyphs; its block is larger by the outline on
             // every side.
-            if (const int px = t->OutlinePixels(pixels.y, bitmap->Lines); px > 0) {
-                auto stroke = TextRasterizer::Get().Render(t->GetText(), t->RasterSize, px,
-                                                           LineAlign(t->Anchor));
+            if (const int px = t->OutlinePixels(pixels.y, text->Lines); px > 0) {
+                const TextLayout* stroke =
+                    atlas.Layout(t->GetText(), t->RasterSize, px, LineAlign(t->Anchor));
                 if (stroke && stroke->Width > 0) {
                     const float unit = size.y / pixels.y;
                     const float o = static_cast<float>(px) * unit;
@@ -263,16 +356,16 @@ struct UiRenderer::Impl {
                           {static_cast<float>(stroke->Width) * unit,
                            static_cast<float>(stroke->Height) * unit},
                           corners);
-                    Geometry.AddBitmap(corners, std::move(stroke), t->OutlineColor);
+                    Geometry.AddGlyphs(corners, *stroke, t->OutlineColor);
                 }
             }
             place(min, size, corners);
-            Geometry.AddBitmap(corners, std::move(bitmap), t->GetColor());
+            Geometry.AddGlyphs(corners, *text, t->GetColor());
         }
         const Environment env = RenderSettings::Resolve(TheScene);
         Current.LabelQuads += static_cast<int>(Geometry.GetQuadCount());
         Current.LabelDrawCalls +=
-            Submit(ctx.ViewProjection, env.Fog ? &env : nullptr, ctx.CameraPosition, true);
+            Submit(ctx.ViewProjection, env.Fog ? &env : nullptr, ctx.CameraPosition);
         Geometry.Clear();
     }
 };
@@ -292,8 +385,11 @@ UiRenderer::UiRenderer(Scene& scene, RenderSystem& renderer)
     if (!s.Create()) return;
     // Best-fit text measures with the font it is drawn with.
     Text::SetMeasurer([](std::string_view text, int px, int outline, TextAlign align) {
-        const auto bitmap = TextRasterizer::Get().Render(text, px, outline, align);
-        return bitmap ? Vector2(bitmap->Width, bitmap->Height) : Vector2(0, 0);
+        const TextLayout* layout = GlyphAtlas::Get().Layout(text, px, 0, align);
+        if (!layout) return Vector2(0, 0);
+        // The outline's block is larger by the outline on every side.
+        const float grow = layout->Width > 0 ? 2.0f * static_cast<float>(outline) : 0.0f;
+        return Vector2(layout->Width + grow, layout->Height + grow);
     });
     s.Passes.push_back(renderer.AddWorldPass(
         "3D text", kLabelOrder, [&s](const WorldPassContext& ctx) { s.DrawLabels(ctx); }));
@@ -319,11 +415,14 @@ const UiRenderStats& UiRenderer::GetStats() const {
 }
 
 std::size_t UiRenderer::GetTextTextureCount() const {
-    return _impl->Textures.GetCount();
+    std::size_t n = 0;
+    for (GLuint t : _impl->Pages)
+        n += t != 0;
+    return n;
 }
 
-std::size_t UiRenderer::GetTextTextureBytes() const {
-    return _impl->Textures.GetBytes();
+std::uint64_t UiRenderer::GetTextUploadCount() const {
+    return _impl->PageUploads;
 }
 
 }  // namespace Engine

@@ -2,14 +2,16 @@
 // 100, in the draw list's order, canvas-group alpha already in the tints), the immediate
 // overlay labels on top of everything (overlay pass 200), and the 3D text labels in each
 // camera's world pass, after the transparent objects and depth-tested against the scene.
-// One GL program serves all three (see UiShaders.h); text bitmaps come from the shared
-// TextRasterizer and live on the GPU as long as the rasteriser keeps them.
+// One GL program serves all three (see UiShaders.h); text is drawn glyph by glyph from the
+// shared GlyphAtlas, whose pages are uploaded when they change (the scene's texts are warmed
+// into it on the first frame and after a level or panel loads).
 //
 // The window backend attaches it to every scene it gives a renderer, so a scene's canvases
 // and labels draw without game code doing anything.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -43,9 +45,9 @@ public:
     /// False when the program failed to build (logged); nothing is drawn then.
     bool IsReady() const;
     const UiRenderStats& GetStats() const;
-    /// Text textures on the GPU and their bytes.
+    /// Glyph atlas pages on the GPU, and page uploads since start.
     std::size_t GetTextTextureCount() const;
-    std::size_t GetTextTextureBytes() const;
+    std::uint64_t GetTextUploadCount() const;
 
     /// Pass orders on the renderer.
     static constexpr int kCanvasOrder = 100;

@@ -1,8 +1,8 @@
 // Text: a UI text in the UI font (Noto Sans CJK SC Bold, Chinese and Latin), UTF-8, with "\n"
 // starting a new line, placed in its rectangle by its alignment and optionally outlined. The
-// text is rasterised once per distinct text and size and then reused, so changing colour or
-// alpha costs nothing; text that overflows its rectangle is still drawn, unless best fit
-// shrinks it (down to a minimum size) until it fits.
+// renderer draws it from the shared glyph atlas, so a new text of known glyphs costs a layout
+// and changing colour or alpha costs nothing; text that overflows its rectangle is still
+// drawn, unless best fit shrinks it (down to a minimum size) until it fits.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 // UiDrawList: what the UI draws in one frame, in drawing order (first is bottom), as data a
 // GPU pass consumes: quads in screen pixels with a colour and a shape drawn by a distance
 // field (rectangle, rounded rectangle, ellipse) and an optional fill mask, text runs that
-// the text rasteriser turns into bitmaps, or pictures of a texture the renderer owns (a
+// the renderer lays out from its glyph atlas, or pictures of a texture the renderer owns (a
 // camera's render target), named by an id the UI never reads. Overlay labels come last.
 #pragma once
 

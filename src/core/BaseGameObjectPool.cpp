@@ -30,6 +30,8 @@ GameObject* BaseGameObjectPool::Create() {
     if (!obj) return nullptr;
     obj->SetActive(false);
     obj->SetName(m_poolName);
+    // Made with the object, so that taking it from the pool later adds nothing.
+    obj->AddComponent<GameObjectPoolInfo>().Init(m_poolName);
     return obj;
 }
 

@@ -15,6 +15,9 @@ using namespace Engine;
 
 namespace {
 
+// Sparkles of disc pickups alive at once: a row of discs taken within the sparkle's 2 s.
+constexpr int kDiscEffects = 8;
+
 // Pool names are built once per value, so taking and returning objects builds no strings.
 template <typename E>
 std::vector<std::pair<E, std::string>> BuildPoolNames(std::string_view prefix) {
@@ -61,7 +64,9 @@ void ResManager::InitCommPrefabs() {
     for (const auto& [effect, name] : EnumTraits<EnumEffectPfb>::Entries) {
         std::string path(EffectPfbPath);
         path += name;
-        GOPoolManager::CreatGameObjectPool<BaseGameObjectPool>(EffectPoolName(effect), path, 1);
+        // Discs come in rows: their sparkles overlap.
+        const int warm = effect == EnumEffectPfb::DiscEf ? kDiscEffects : 1;
+        GOPoolManager::CreatGameObjectPool<BaseGameObjectPool>(EffectPoolName(effect), path, warm);
     }
     GOPoolManager::CreatGameObjectPool<BaseGameObjectPool>(ItemPoolName(EnumItemType::Disc), Disc,
                                                            10);

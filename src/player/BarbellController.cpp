@@ -19,6 +19,14 @@ using namespace Engine;
 namespace {
 
 constexpr float kEffectLifetime = 2;
+constexpr std::size_t kBarRoom = 128;
+
+/// Plays the particle systems of `t` and of everything below it.
+void PlayParticles(Transform& t) {
+    if (auto* p = t.GetGameObject().GetComponent<ParticleSystem>()) p->Play();
+    for (std::size_t i = 0; i < t.GetChildCount(); ++i)
+        if (Transform* child = t.GetChild(i)) PlayParticles(*child);
+}
 constexpr float kBarMass = 5;
 /// How far the shaft runs on past the outermost disc's slot.
 constexpr float kBarOverhang = 0.15f;
@@ -37,6 +45,9 @@ void BarbellController::Awake() {
     _capL = t.Find("Cap L");
     _capR = t.Find("Cap R");
     if (Transform* cap = _capR.Get()) _halfLength = std::abs(cap->GetLocalPosition().x);
+    // Room for a long level's discs, so that a pickup does not grow the bars.
+    _leftBar.reserve(kBarRoom);
+    _rightBar.reserve(kBarRoom);
 }
 
 void BarbellController::FitBar() {
@@ -105,8 +116,7 @@ void BarbellController::PlayPickupEffect(float posX, bool right) {
     t.SetParent(&GetTransform(), false);
     t.SetLocalPositionAndRotation({posX, 0, 0}, Quaternion(1, 0, 0, 0));
     if (right) t.SetRotation(Math::Euler({0, 180, 0}));
-    for (ParticleSystem* p : effect->GetComponentsInChildren<ParticleSystem>())
-        p->Play();
+    PlayParticles(t);
 }
 
 bool BarbellController::Holds(const DiscItem& discItem) const {

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "src/core/GOPoolManager.h"
 #include "src/core/SceneInstance.h"
 #include "src/data/ComfortSettings.h"
 #include "src/game/GameManager.h"
@@ -47,6 +48,14 @@ SpawnerPanel* SpawnerPanel::Instance() {
 void SpawnerPanel::Awake() {
     UIItemBase::Awake();
     SceneInstance<SpawnerPanel>::Set(this);
+}
+
+void SpawnerPanel::Start() {
+    // Texts alive at once: a row of discs taken within a text's 1.1 s rise.
+    constexpr int kDiscTexts = 8;
+    if (DiscTextPfb && GOPoolManager::GetParentTrans())
+        GOPoolManager::CreatGameObjectPool<BaseGameObjectPool>(kDiscTextPool, DiscTextPfb,
+                                                               kDiscTexts);
 }
 
 void SpawnerPanel::OnDestroy() {
@@ -96,24 +105,42 @@ void SpawnerPanel::AddDiamond(const Transform& targetTrans, float delayTime) {
 
 void SpawnerPanel::AddDiscItem(const Transform& targetTrans, float num) {
     if (!DiscTextPfb || !_rect) return;
-    GameObject* item = Instantiate(DiscTextPfb, &_rect->GetTransform(), false, &GetScene());
+    // From the pool when there is one (a panel without the resource manager's pools makes
+    // its own texts).
+    const bool pooled = GOPoolManager::FindPool(kDiscTextPool) != nullptr;
+    GameObject* item = pooled
+                           ? GOPoolManager::GetGO(kDiscTextPool, -1)
+                           : Instantiate(DiscTextPfb, &_rect->GetTransform(), false, &GetScene());
     RectTransform* rect = item ? item->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
-        if (item) GetScene().Destroy(item);
+        if (item && !pooled) GetScene().Destroy(item);
+        if (item && pooled) GOPoolManager::ReleaseGO(kDiscTextPool, item);
         return;
     }
+    Transform& t = item->GetTransform();
+    if (pooled) t.SetParent(&_rect->GetTransform(), false);
     UIManager::UIFollowTransform(targetTrans, *rect, {0, 0});
     const Vector2 start = rect->GetAnchoredPosition();
     if (Text* text = item->GetComponentInChildren<Text>(true)) {
         text->SetText(DiscText(num));
-        // Fades over the last 0.3 s of its rise.
+        // A reused text starts opaque again; it fades over the last 0.3 s of its rise.
+        Tweens::Kill(*text);
+        Color c = text->GetColor();
+        c.a = 1;
+        text->SetColor(c);
         Tweens::Fade(*text, 0, 0.3f).SetDelay(0.8f);
     }
-    Transform& t = item->GetTransform();
-    Tweens::Scale(t, t.GetLocalScale(), 0.15f).From(t.GetLocalScale() * 0.4f);
+    // A reused text's pop-in ended long ago; completing it gives back its own scale.
+    Tweens::Kill(t, true);
+    const Vector3 scale = t.GetLocalScale();
+    Tweens::Scale(t, scale, 0.15f).From(scale * 0.4f);
     Ref<RectTransform> ref = rect;
-    Tweens::AnchorPos(*rect, {start.x, start.y + 100}, 1.1f).OnComplete([ref] {
-        if (ref) ref->GetScene().Destroy(&ref->GetGameObject());
+    Tweens::AnchorPos(*rect, {start.x, start.y + 100}, 1.1f).OnComplete([ref, pooled] {
+        if (!ref) return;
+        if (pooled)
+            GOPoolManager::ReleaseGO(kDiscTextPool, &ref->GetGameObject());
+        else
+            ref->GetScene().Destroy(&ref->GetGameObject());
     });
 }
 

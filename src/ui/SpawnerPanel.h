@@ -1,8 +1,11 @@
 // SpawnerPanel: the floating feedback on the canvas. A diamond picked up pops up as an icon
 // where it was seen, hops up and flies into the gold counter, and the level's gold grows by one
 // when it lands; discs picked up show as a "+N" that rises over the runner's head and fades.
-// Each icon and text is its own object, destroyed at the end of its flight.
+// Each icon is its own object, destroyed at the end of its flight; the disc texts come from a
+// pool made when the panel starts, so that picking discs up makes no objects.
 #pragma once
+
+#include <string_view>
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeRegistry.h"
@@ -26,6 +29,7 @@ public:
     static SpawnerPanel* Instance();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     /// A diamond icon over `targetTrans` that starts its hop after `delayTime` seconds and
@@ -35,6 +39,9 @@ public:
     void AddDiscItem(const Engine::Transform& targetTrans, float num);
 
     static void Reflect(Engine::TypeBuilder<SpawnerPanel>& t);
+
+    /// The pool of the disc texts.
+    static constexpr std::string_view kDiscTextPool = "DiscText";
 
 private:
     bool _warnedNoTarget = false;

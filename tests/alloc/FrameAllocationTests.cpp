@@ -57,14 +57,15 @@ TEST(AllocationCounterTest, CountsTheCallingThreadsAllocationsInsideTheScope) {
 
 /// Starts the run as the game starts it and plays it, steered as on a phone: a finger drags
 /// left and right and is lifted now and then, the next touch coming with a new finger id.
-/// Counts from the frame `uncounted` frames into the run (0: the first): whatever a frame needs
-/// (tweens of the start guide's fade, Bullet's broadphase nodes) comes from pools warmed at
-/// load.
-AllocationCount PlayCounted(GameHarness& game, int uncounted, int frames,
-                            const std::function<void()>& frame) {
+/// Counts every frame of the run from its first: whatever a frame needs (tweens of the start
+/// guide's fade, Bullet's broadphase nodes, the texts' glyphs) comes from pools warmed at load.
+/// The loaded level is shown for two frames first, as the game shows it before the player
+/// starts the run (the texts are warmed on the second).
+AllocationCount PlayCounted(GameHarness& game, int frames, const std::function<void()>& frame) {
     game.RunUntilLevelReady();
-    // A disc pickup makes its sparkle, its text and the bar's room per use, as the guide's fade
-    // does; the frame itself is what is counted here, so the level's discs are taken away.
+    // A disc pickup still allocates (its start-up of pooled components, the vibration's
+    // bridge call, the sound's voice, the collider's move to the barbell); the frame itself is
+    // what is counted here, so the level's discs are taken away.
     for (Brawnlane::DiscItem* d : game.GetScene().FindObjectsOfType<Brawnlane::DiscItem>())
         if (d->GetDiscState() == Brawnlane::DiscState::Floor)
             game.GetScene().DestroyImmediate(&d->GetGameObject());
@@ -80,13 +81,15 @@ AllocationCount PlayCounted(GameHarness& game, int uncounted, int frames,
     for (Brawnlane::FinishDashArea* f :
          game.GetScene().FindObjectsOfType<Brawnlane::FinishDashArea>())
         game.GetScene().DestroyImmediate(&f->GetGameObject());
+    for (int i = 0; i < 2; ++i)
+        frame();
     EventUtil::SendMessage(EventEnum::GameStart);
     EXPECT_EQ(game.Game().GetEnumGameState(), EnumGameState::Playing);
     std::int64_t finger = 1;
     Engine::Vector2 at{270, 300};
     std::optional<AllocationScope> scope;
-    for (int i = 0; i < uncounted + frames; ++i) {
-        if (i == uncounted) scope.emplace();
+    scope.emplace();
+    for (int i = 0; i < frames; ++i) {
         const int phase = i % 90;
         if (phase == 0) Engine::Input::FingerDown(finger, at);
         if (phase < 80) {
@@ -102,7 +105,7 @@ AllocationCount PlayCounted(GameHarness& game, int uncounted, int frames,
 TEST(FrameAllocationTest, ARunningLevelAllocatesNothingPerFrame) {
     GameHarness game;
     constexpr int kFrames = 840;
-    const AllocationCount count = PlayCounted(game, 0, kFrames, [&] { game.RunFrames(1); });
+    const AllocationCount count = PlayCounted(game, kFrames, [&] { game.RunFrames(1); });
     // Malloc too (outside the sanitizers, whose runtime owns malloc): Bullet's memory comes
     // from pools warmed when the world was made.
     EXPECT_EQ(count.Total(), 0u) << Describe(count, kFrames);
@@ -120,10 +123,10 @@ TEST(FrameAllocationTest, DrawingARunningLevelAllocatesNothingPerFrame) {
         hooks.OnSceneCreated = [&](Engine::Scene& scene) { window->OnSceneCreated(scene); };
         GameHarness game({}, GameHarness::DefaultOptions(), std::move(hooks));
         ASSERT_NE(game.GetScene().GetSystem<Engine::RenderSystem>(), nullptr);
-        // Counted from 4 s into the run: a text is rasterised into a bitmap of its own the
-        // first time it is drawn, which the steering guide's is then.
-        constexpr int kFrames = 300;
-        const AllocationCount count = PlayCounted(game, 4 * 60, kFrames, [&] {
+        // Counted from the run's first frame: the texts' glyphs were warmed into the atlas
+        // with the level.
+        constexpr int kFrames = 540;
+        const AllocationCount count = PlayCounted(game, kFrames, [&] {
             window->BeginFrame();
             game.GetScene().Tick(1.0 / 60.0);
             window->EndFrame(game.GetScene(), false);

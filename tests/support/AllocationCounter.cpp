@@ -1,7 +1,8 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <cstdlib>
-#include <new>
+
+#include "engine/core/ReplacedNew.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BRAWNLANE_COUNT_MALLOC 0
@@ -88,97 +89,30 @@ void* realloc(void* p, std::size_t size) {
 // operator new goes straight to the C library's allocator, so that one C++ allocation counts
 // once (as New), not again as a malloc.
 
-namespace {
-
 #if BRAWNLANE_COUNT_MALLOC
-extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_memalign(std::size_t, std::size_t);
-void* RawAlloc(std::size_t size) {
-    return __libc_malloc(size ? size : 1);
-}
-void* RawAlignedAlloc(std::size_t size, std::size_t align) {
-    return __libc_memalign(align, size ? size : 1);
-}
-#else
-void* RawAlloc(std::size_t size) {
-    return std::malloc(size ? size : 1);
-}
-void* RawAlignedAlloc(std::size_t size, std::size_t align) {
-    void* p = nullptr;
-    return posix_memalign(&p, align < sizeof(void*) ? sizeof(void*) : align, size ? size : 1) == 0
-               ? p
-               : nullptr;
-}
 #endif
 
-void* CountedNew(std::size_t size) {
+void* ReplacedNew::Allocate(std::size_t size) noexcept {
     if (tCounting) {
         ++tNew;
         TestSupport::OnCountedAllocation(size);
     }
-    return RawAlloc(size);
+#if BRAWNLANE_COUNT_MALLOC
+    return __libc_malloc(size ? size : 1);
+#else
+    return std::malloc(size ? size : 1);
+#endif
 }
 
-void* CountedAlignedNew(std::size_t size, std::align_val_t align) {
+void* ReplacedNew::AllocateAligned(std::size_t size, std::size_t align) noexcept {
     if (tCounting) {
         ++tNew;
         TestSupport::OnCountedAllocation(size);
     }
-    return RawAlignedAlloc(size, static_cast<std::size_t>(align));
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedNew(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedNew(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedNew(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedNew(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = CountedAlignedNew(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    if (void* p = CountedAlignedNew(size, align)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return CountedAlignedNew(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return CountedAlignedNew(size, align);
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+#if BRAWNLANE_COUNT_MALLOC
+    return __libc_memalign(align, size ? size : 1);
+#else
+    return PosixAligned(size, align);
+#endif
 }

@@ -221,6 +221,16 @@ bool TextRasterizer::IsReady(std::string* error) {
     return ok;
 }
 
+bool TextRasterizer::GetFace(FontFace& face, std::string* error) {
+    // Finding the file is enough: who asks opens it himself.
+    if (!_impl->Prepare()) {
+        if (error) *error = _impl->Error;
+        return false;
+    }
+    face = _impl->Face;
+    return true;
+}
+
 std::shared_ptr<const TextBitmap> TextRasterizer::Render(std::string_view utf8, int pixelSize,
                                                          int outlinePx, TextAlign align) {
     Impl& m = *_impl;

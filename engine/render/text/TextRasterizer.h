@@ -1,11 +1,12 @@
 // TextRasterizer: turns UTF-8 text into RGBA bitmaps with the UI font, Noto Sans CJK SC Bold
-// (found with fontconfig; "fonts-noto-cjk"), for the UI canvas, the overlay labels and the 3D
-// text labels. Lines break only at "\n" and are aligned left, centred or right within the
-// block. Bitmaps are white with the glyph coverage in alpha, so one bitmap serves every colour
-// and alpha (the drawing tints it). An outline bitmap holds the stroke around the glyphs; it is
-// 2 × outline pixels larger and is drawn under the plain text, offset by the outline width.
-// Each distinct text, size, outline and alignment is rasterised once and cached (least
-// recently used bitmaps are dropped beyond the cache budget). Main thread only.
+// (found with fontconfig; "fonts-noto-cjk"). It finds the font the glyph atlas draws with (see
+// GlyphAtlas.h), answers the asset checks' glyph questions and rasterises whole texts, the
+// reference the atlas's layouts are tested against. Lines break only at "\n" and are aligned left,
+// centred or right within the block. Bitmaps are white with the glyph coverage in alpha, so one
+// bitmap serves every colour and alpha (the drawing tints it). An outline bitmap holds the stroke
+// around the glyphs; it is 2 × outline pixels larger and is drawn under the plain text, offset by
+// the outline width. Each distinct text, size, outline and alignment is rasterised once and cached
+// (least recently used bitmaps are dropped beyond the cache budget). Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,9 @@ public:
 
     /// True when the font can be opened; otherwise `error` says why.
     bool IsReady(std::string* error = nullptr);
+    /// The UI font's file (found on first call, not opened); false with the reason when it is
+    /// missing.
+    bool GetFace(FontFace& face, std::string* error = nullptr);
 
     /// The bitmap of `utf8` at `pixelSize` (the font's size in pixels); with `outlinePx` > 0 the
     /// outline stroke of that width. Empty text gives an empty bitmap. Null when the font is

@@ -200,6 +200,9 @@ TEST_F(WindowRun, OffscreenFramesKeepResidentMemoryFlat) {
     GameObject& label = scene->CreateGameObject("Label", &canvas.GetTransform());
     label.AddComponent<RectTransform>().SetSizeDelta({180, 40});
     auto& text = label.AddComponent<Text>();
+    // Shown from the start: the UI font and the glyph atlas's page are made once, before the
+    // memory is read.
+    text.SetText("frame");
     for (int i = 0; i < 300; ++i)
         Frame();
     const double before = ResidentMegabytes();

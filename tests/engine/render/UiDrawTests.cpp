@@ -2,7 +2,7 @@
 // rounded background, a button, a half-filled bar, a circle badge and Chinese and English
 // text; canvas-group alpha; radial fills against the draw list's own mask; 3D text labels at
 // their projected point, hidden behind geometry and turned to the camera as billboards; the
-// overlay label over everything; and text textures following the rasteriser's cache.
+// overlay label over everything; and texts drawn from the shared glyph atlas.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/render/RawImage.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiRenderer.h"
-#include "engine/render/text/TextRasterizer.h"
+#include "engine/render/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -193,7 +193,7 @@ TEST_F(UiDraw, SamplePanelShowsItsShapesAndChineseAndEnglishText) {
         << "the button label's white stays within its middle";
 
     EXPECT_GE(Ui().GetStats().CanvasQuads, 7);
-    EXPECT_EQ(Ui().GetTextTextureCount(), 3u);
+    EXPECT_EQ(Ui().GetTextTextureCount(), 1u) << "the texts share one atlas page";
 }
 
 TEST_F(UiDraw, TextOutlineIsDrawnUnderTheTextAroundIt) {
@@ -239,7 +239,9 @@ TEST_F(UiDraw, CanvasGroupAlphaHalvesThePanelsContrast) {
     GameObject& group = Element(canvas, "Group", {135, 240}, {270, 480});
     auto& cg = group.AddComponent<CanvasGroup>();
     AddImage(group, "Panel", {135, 240}, {200, 200}, Color::White());
-    AddText(group, "Text", {135, 100}, {200, 60}, "等级 MAX", 36, Color::White());
+    // Letters whose ink overlaps (as a kerned "AX" does) blend twice where they meet, so the
+    // text's brightest pixel halves only where glyphs stand apart.
+    AddText(group, "Text", {135, 100}, {200, 60}, "等级 MIN", 36, Color::White());
     const Box textBox = BoxOf({135, 100}, {200, 60});
     auto contrast = [&](const PixelImage& img) {
         return img.At(135, 240).ToColor().r - kBackground.r;
@@ -411,30 +413,39 @@ TEST_F(UiDraw, OverlayLabelIsDrawnOverEveryCanvas) {
     EXPECT_EQ(Count(Frame(), strip, red, 60), 0);
 }
 
-TEST_F(UiDraw, TextTexturesFollowTheRasterisersCache) {
-    TextRasterizer& raster = TextRasterizer::Get();
+TEST_F(UiDraw, ChangedTextsDrawFromTheAtlasWithoutUploads) {
+    GlyphAtlas& atlas = GlyphAtlas::Get();
     GameObject& canvas = AddCanvas();
-    Text& a = AddText(canvas, "A", {135, 400}, {200, 40}, "第一 one", 24, Color::White());
-    Text& b = AddText(canvas, "B", {135, 300}, {200, 40}, "第二 two", 24, Color::White());
-    Text& c = AddText(canvas, "C", {135, 200}, {200, 40}, "第三 three", 24, Color::White());
+    Text& counter = AddText(canvas, "Counter", {135, 400}, {200, 40}, "x1", 24, Color::White());
+    Text& hidden = AddText(canvas, "Later", {135, 300}, {200, 40}, "第二 two", 24, Color::White());
+    hidden.GetGameObject().SetActive(false);
+    // The first frame draws what it shows; the second warms every text of the scene.
     Frame();
-    ASSERT_EQ(Ui().GetTextTextureCount(), 3u);
-    std::size_t bytes = 0;
-    for (const Text* t : {&a, &b, &c})
-        bytes += raster.Render(t->GetText(), 24, 0, TextAlign::Center)->Rgba.size();
-    EXPECT_EQ(Ui().GetTextTextureBytes(), bytes);
-
-    // Texts no longer shown keep their textures while the rasteriser keeps their bitmaps.
-    b.SetEnabled(false);
-    c.SetEnabled(false);
     Frame();
-    EXPECT_EQ(Ui().GetTextTextureCount(), 3u);
+    const std::uint64_t rasterized = atlas.GetRasterizeCount();
+    const std::uint64_t uploads = Ui().GetTextUploadCount();
+    ASSERT_GT(uploads, 0u);
 
-    // Once the rasteriser lets them go, so does the GPU; the text still shown is made anew.
-    raster.ClearCache();
-    const PixelImage img = Frame();
-    EXPECT_EQ(Ui().GetTextTextureCount(), 1u);
-    EXPECT_GT(Count(img, BoxOf({135, 400}, {200, 40}), Color::White()), 40);
+    // A rolling counter and a text shown later were warmed.
+    for (const char* shown : {"x27", "x1024", "-5%"}) {
+        counter.SetText(shown);
+        const PixelImage img = Frame();
+        EXPECT_GT(Count(img, BoxOf({135, 400}, {200, 40}), Color::White()), 30) << shown;
+    }
+    hidden.GetGameObject().SetActive(true);
+    EXPECT_GT(Count(Frame(), BoxOf({135, 300}, {200, 40}), Color::White()), 60);
+    EXPECT_EQ(atlas.GetRasterizeCount(), rasterized);
+    EXPECT_EQ(Ui().GetTextUploadCount(), uploads);
+
+    // A glyph never seen is rasterised into the page, which is uploaded again once.
+    counter.SetText("龙");
+    EXPECT_GT(Count(Frame(), BoxOf({135, 400}, {200, 40}), Color::White()), 30);
+    EXPECT_GT(atlas.GetRasterizeCount(), rasterized);
+    EXPECT_EQ(Ui().GetTextUploadCount(), uploads + 1);
+
+    // An atlas that starts over is drawn from its new pages.
+    atlas.Clear();
+    EXPECT_GT(Count(Frame(), BoxOf({135, 300}, {200, 40}), Color::White()), 60);
 }
 
 TEST_F(UiDraw, RawImageShowsWhatItsCameraSeesUprightAndInItsPlace) {

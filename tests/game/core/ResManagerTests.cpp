@@ -70,7 +70,7 @@ TEST_F(ResManagerTest, CommonPoolsAreCreatedOnce) {
         std::size_t Ready;
     };
     const Expected pools[] = {
-        {"Effect_DiscEf", 1},     {"Effect_Diamond", 1}, {"Effect_DashOff", 1},
+        {"Effect_DiscEf", 8},     {"Effect_Diamond", 1}, {"Effect_DashOff", 1},
         {"Effect_DashOffFog", 1}, {"Item_Disc", 10},     {"Item_Diamond", 1},
     };
     for (const Expected& e : pools) {
