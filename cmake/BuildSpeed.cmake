@@ -8,8 +8,23 @@
 #     -DBRAWNLANE_PCH=OFF to check that each file includes what it uses;
 #   - programs link with lld when it is installed (tools/deps.sh installs it); GNU ld spends
 #     seconds on each large test program's debug information.
+#   - with any compiler, the sources of a target are compiled eight to a unit (unity build):
+#     the shared headers are then read once per eight files instead of once per file. Names a
+#     file keeps to itself (anonymous namespaces, statics) must therefore differ from those of
+#     the other files of its target; a file with options of its own is compiled alone.
+#     Configure with -DBRAWNLANE_UNITY=OFF to compile file by file.
 # Included once from the top CMakeLists.txt before any target; it reaches every target made
 # later (a new test program or library needs nothing here).
+option(BRAWNLANE_UNITY "Compile the sources of each target eight files to a unit" ON)
+if(BRAWNLANE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # GCC takes a file included into a unit for a header and warns about a class of that file
+  # holding a type of its anonymous namespace (RenderSystem's Impl); as its own unit it would
+  # not.
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+endif()
+
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   return()
 endif()

@@ -19,7 +19,6 @@ namespace Engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxBaseDepth = 8;
 
 // [SECTION] Reading descriptions (with their bases)
@@ -441,7 +440,7 @@ void BuildLimb(const Part& p, const BoneSet& set, int bone, int end, int startBl
     };
     std::vector<Ring> rings;
     for (int i = 1; i <= caps; ++i) {
-        const float phi = -kPi / 2 + kPi / 2 * float(i) / float(caps);
+        const float phi = -Math::Pi / 2 + Math::Pi / 2 * float(i) / float(caps);
         rings.push_back({r0 * std::sin(phi), r0 * std::cos(phi), 0});
     }
     for (int j = 1; j < body; ++j) {
@@ -449,14 +448,15 @@ void BuildLimb(const Part& p, const BoneSet& set, int bone, int end, int startBl
         rings.push_back({length * t, Math::Lerp(r0, r1, t), t});
     }
     for (int i = 0; i < caps; ++i) {
-        const float phi = kPi / 2 * float(i) / float(caps);
+        const float phi = Math::Pi / 2 * float(i) / float(caps);
         rings.push_back({length + r1 * std::sin(phi), r1 * std::cos(phi), 1});
     }
     for (Ring& r : rings)
         r.Along = r.Y / length;
 
     auto place = [&](float along, float y, float x, float z, const ShapeChange* c) {
-        const float bulge = c ? 1 + c->Bulge * std::sin(kPi * std::clamp(along, 0.0f, 1.0f)) : 1;
+        const float bulge =
+            c ? 1 + c->Bulge * std::sin(Math::Pi * std::clamp(along, 0.0f, 1.0f)) : 1;
         Vector3 scale = proportion;
         if (c) scale *= c->Scale;
         Vector3 pt = f.At(x * scale.x * bulge, y, z * scale.z * bulge);
@@ -489,7 +489,7 @@ void BuildLimb(const Part& p, const BoneSet& set, int bone, int end, int startBl
     const auto first = static_cast<std::uint32_t>(m.Positions.size());
     for (const Ring& r : rings)
         for (int k = 0; k < seg; ++k) {
-            const float a = 2 * kPi * float(k) / float(seg);
+            const float a = 2 * Math::Pi * float(k) / float(seg);
             add(r.Along, r.Y, std::cos(a) * r.Radius * p.Section.x,
                 std::sin(a) * r.Radius * p.Section.y);
         }
@@ -532,9 +532,9 @@ void BuildEllipsoid(const Part& p, const BoneSet& set, int bone,
     const std::size_t firstIndex = m.Indices.size();
     const auto first = static_cast<std::uint32_t>(m.Positions.size());
     for (int r = 1; r < rings; ++r) {
-        const float phi = -kPi / 2 + kPi * float(r) / float(rings);
+        const float phi = -Math::Pi / 2 + Math::Pi * float(r) / float(rings);
         for (int k = 0; k < seg; ++k) {
-            const float a = 2 * kPi * float(k) / float(seg);
+            const float a = 2 * Math::Pi * float(k) / float(seg);
             add({std::cos(phi) * std::cos(a), std::sin(phi), std::cos(phi) * std::sin(a)});
         }
     }

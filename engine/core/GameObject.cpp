@@ -83,4 +83,11 @@ std::string GameObject::GetPath() const {
     return path;
 }
 
+std::string GameObject::GetPathBelow(const GameObject& root) const {
+    std::string path;
+    for (const Transform* t = _transform; t && t != root._transform; t = t->GetParent())
+        path = path.empty() ? t->GetName() : t->GetName() + "/" + path;
+    return path;
+}
+
 }  // namespace Engine

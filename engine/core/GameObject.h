@@ -74,6 +74,9 @@ public:
     std::string Describe() const override;
     /// "Root/Child/Name": the path from the scene root, for messages.
     std::string GetPath() const;
+    /// The names from below `root` down to this object ("Module/Wall/Brick"); empty for `root`
+    /// itself, the whole path when `root` is not above this object.
+    std::string GetPathBelow(const GameObject& root) const;
 
 private:
     friend class Scene;

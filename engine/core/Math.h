@@ -3,6 +3,8 @@
 // back in 0..360.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -27,6 +29,8 @@ struct Color {
 
 namespace Math {
 
+inline constexpr float Pi = 3.14159265358979323846f;
+inline constexpr float TwoPi = 2 * Pi;
 inline constexpr float Deg2Rad = 0.017453292519943295f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
 
@@ -66,6 +70,10 @@ float Lerp(float a, float b, float t);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 Color Lerp(const Color& a, const Color& b, float t);
 float Clamp01(float v);
+/// True when no component is a NaN or an infinity.
+inline bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace Math
 }  // namespace Engine

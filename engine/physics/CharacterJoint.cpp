@@ -10,12 +10,6 @@
 
 namespace Engine {
 
-namespace {
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-}  // namespace
-
 void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
     t.Field("ConnectedBody", &CharacterJoint::_connectedBody)
         .Field("Anchor", &CharacterJoint::_anchor)
@@ -51,7 +45,7 @@ void CharacterJoint::SetConnectedBody(Rigidbody* body) {
 }
 
 void CharacterJoint::SetAnchor(const Vector3& anchor) {
-    if (!Finite(anchor)) {
+    if (!Math::IsFinite(anchor)) {
         Log::Error("{}: the anchor must be finite", Describe());
         return;
     }
@@ -60,7 +54,7 @@ void CharacterJoint::SetAnchor(const Vector3& anchor) {
 }
 
 void CharacterJoint::SetAxis(const Vector3& axis) {
-    if (!Finite(axis) || glm::length(axis) < 1e-6f) {
+    if (!Math::IsFinite(axis) || glm::length(axis) < 1e-6f) {
         Log::Error("{}: the twist axis must be finite and non-zero", Describe());
         return;
     }
@@ -69,7 +63,7 @@ void CharacterJoint::SetAxis(const Vector3& axis) {
 }
 
 void CharacterJoint::SetSwingAxis(const Vector3& axis) {
-    if (!Finite(axis) || glm::length(axis) < 1e-6f) {
+    if (!Math::IsFinite(axis) || glm::length(axis) < 1e-6f) {
         Log::Error("{}: the swing axis must be finite and non-zero", Describe());
         return;
     }

@@ -80,7 +80,7 @@ Vector3 PhysicsWorld::GetGravity() const {
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
-    if (!Finite(gravity)) {
+    if (!Math::IsFinite(gravity)) {
         Log::Error("PhysicsWorld::SetGravity: gravity must be finite");
         return;
     }

@@ -51,7 +51,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit& hit) {
-    if (!Finite(origin) || !Finite(direction) || glm::length(direction) < 1e-12f) {
+    if (!Math::IsFinite(origin) || !Math::IsFinite(direction) || glm::length(direction) < 1e-12f) {
         Log::Error("Raycast: the origin and direction must be finite and the direction non-zero");
         return false;
     }

@@ -28,10 +28,6 @@ constexpr std::pair<RigidbodyConstraints, std::string_view> kConstraintNames[] =
     {RigidbodyConstraints::FreezeAll, "FreezeAll"},
 };
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 }  // namespace
 
 // Constraints are written as one flag name or a list of them: ["FreezeRotationX", ...].
@@ -164,7 +160,7 @@ Vector3 Rigidbody::GetVelocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
-    if (!Finite(velocity)) {
+    if (!Math::IsFinite(velocity)) {
         Log::Error("{}: velocity must be finite", Describe());
         return;
     }
@@ -181,7 +177,7 @@ Vector3 Rigidbody::GetAngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
-    if (!Finite(velocity)) {
+    if (!Math::IsFinite(velocity)) {
         Log::Error("{}: angular velocity must be finite", Describe());
         return;
     }
@@ -191,7 +187,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (!Finite(force)) {
+    if (!Math::IsFinite(force)) {
         Log::Error("{}: force must be finite", Describe());
         return;
     }
@@ -213,7 +209,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (!Finite(torque)) {
+    if (!Math::IsFinite(torque)) {
         Log::Error("{}: torque must be finite", Describe());
         return;
     }
@@ -233,7 +229,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-    if (!Finite(position)) {
+    if (!Math::IsFinite(position)) {
         Log::Error("{}: MovePosition needs a finite position", Describe());
         return;
     }

@@ -34,7 +34,7 @@ private:
     std::shared_ptr<RewardedVideoListener> _listener;
 };
 
-std::unique_ptr<AdService>& Slot() {
+std::unique_ptr<AdService>& AdSlot() {
     static std::unique_ptr<AdService> slot = std::make_unique<NoAdService>();
     return slot;
 }
@@ -42,13 +42,13 @@ std::unique_ptr<AdService>& Slot() {
 }  // namespace
 
 AdService& AdService::Get() {
-    return *Slot();
+    return *AdSlot();
 }
 
 void AdService::Set(std::unique_ptr<AdService> service) {
     // The old service (and its thread) goes before the new one starts answering.
-    Slot().reset();
-    Slot() = service ? std::move(service) : std::make_unique<NoAdService>();
+    AdSlot().reset();
+    AdSlot() = service ? std::move(service) : std::make_unique<NoAdService>();
 }
 
 void AdClockSystem::OnFrameStart() {

@@ -27,7 +27,7 @@ protected:
     void Send(AnalyticsCall) override {}
 };
 
-std::unique_ptr<AnalyticsService>& Slot() {
+std::unique_ptr<AnalyticsService>& AnalyticsSlot() {
     static std::unique_ptr<AnalyticsService> slot = std::make_unique<NoAnalyticsService>();
     return slot;
 }
@@ -108,10 +108,10 @@ void AnalyticsService::ChargeSuccess(const std::string& orderId) {
 }
 
 AnalyticsService& AnalyticsService::Get() {
-    return *Slot();
+    return *AnalyticsSlot();
 }
 void AnalyticsService::Set(std::unique_ptr<AnalyticsService> service) {
-    Slot() = service ? std::move(service) : std::make_unique<NoAnalyticsService>();
+    AnalyticsSlot() = service ? std::move(service) : std::make_unique<NoAnalyticsService>();
 }
 
 // [SECTION] JSON lines

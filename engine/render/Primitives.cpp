@@ -16,9 +16,7 @@ namespace Engine {
 //   [SECTION] Gem and plane
 //   [SECTION] Build and cache
 
-namespace {
-constexpr float kPi = 3.14159265358979323846f;
-}
+namespace {}
 
 // [SECTION] Description
 
@@ -105,12 +103,12 @@ std::vector<float> EdgeSamples(float h, float r, int segments) {
     if (r <= 1e-6f) return {-h, h};
     std::vector<float> s;
     for (int k = 0; k <= segments; ++k) {
-        const float theta = -kPi / 4 + (kPi / 4) * float(k) / float(segments);
+        const float theta = -Math::Pi / 4 + (Math::Pi / 4) * float(k) / float(segments);
         s.push_back(-h + r + r * std::tan(theta));
     }
     const bool flat = (h - r) - (-h + r) > 1e-5f;
     for (int k = flat ? 0 : 1; k <= segments; ++k) {
-        const float theta = (kPi / 4) * float(k) / float(segments);
+        const float theta = (Math::Pi / 4) * float(k) / float(segments);
         s.push_back(h - r + r * std::tan(theta));
     }
     return s;
@@ -189,7 +187,7 @@ Mesh Lathe(const std::vector<ProfileRun>& runs, int segments) {
         const auto cols = static_cast<std::uint32_t>(segments + 1);
         for (std::size_t i = 0; i < run.size(); ++i)
             for (int j = 0; j <= segments; ++j) {
-                const float phi = 2 * kPi * float(j) / float(segments);
+                const float phi = 2 * Math::Pi * float(j) / float(segments);
                 const float c = std::cos(phi), s = std::sin(phi);
                 const ProfilePoint& p = run[i];
                 b.Vertex({p.R * c, p.Y, p.R * s}, glm::normalize(Vector3{p.NR * c, p.NY, p.NR * s}),
@@ -237,8 +235,8 @@ Mesh BuildCylinder(float radius, float height, float bevel, int segments) {
     } else {
         const int steps = 4;
         ProfileRun run = Line(0, -h, radius - bevel, -h, 0, -1);
-        Arc(run, radius - bevel, -h + bevel, bevel, -kPi / 2, 0, steps, true);
-        Arc(run, radius - bevel, h - bevel, bevel, 0, kPi / 2, steps, false);
+        Arc(run, radius - bevel, -h + bevel, bevel, -Math::Pi / 2, 0, steps, true);
+        Arc(run, radius - bevel, h - bevel, bevel, 0, Math::Pi / 2, steps, false);
         run.push_back({0, h, 0, 1});
         runs.push_back(std::move(run));
     }
@@ -260,10 +258,10 @@ Mesh BuildDisc(float radius, float thickness, float hole, float bevel, int segme
         // One closed smooth loop: top, outer rim, bottom, inner rim.
         const int steps = 4;
         ProfileRun run;
-        Arc(run, ri + bevel, h - bevel, bevel, kPi, kPi / 2, steps, false);
-        Arc(run, radius - bevel, h - bevel, bevel, kPi / 2, 0, steps, false);
-        Arc(run, radius - bevel, -h + bevel, bevel, 0, -kPi / 2, steps, false);
-        Arc(run, ri + bevel, -h + bevel, bevel, -kPi / 2, -kPi, steps, false);
+        Arc(run, ri + bevel, h - bevel, bevel, Math::Pi, Math::Pi / 2, steps, false);
+        Arc(run, radius - bevel, h - bevel, bevel, Math::Pi / 2, 0, steps, false);
+        Arc(run, radius - bevel, -h + bevel, bevel, 0, -Math::Pi / 2, steps, false);
+        Arc(run, ri + bevel, -h + bevel, bevel, -Math::Pi / 2, -Math::Pi, steps, false);
         run.push_back(run.front());
         runs.push_back(std::move(run));
     }
@@ -272,7 +270,7 @@ Mesh BuildDisc(float radius, float thickness, float hole, float bevel, int segme
 
 Mesh BuildSphere(float radius, int segments) {
     ProfileRun run;
-    Arc(run, 0, 0, radius, -kPi / 2, kPi / 2, std::max(2, segments / 2), false);
+    Arc(run, 0, 0, radius, -Math::Pi / 2, Math::Pi / 2, std::max(2, segments / 2), false);
     run.front().R = run.back().R = 0;
     return Lathe({run}, segments);
 }
@@ -281,8 +279,8 @@ Mesh BuildCapsule(float radius, float height, int segments) {
     const float half = std::max(0.0f, height / 2 - radius);
     const int steps = std::max(2, segments / 4);
     ProfileRun run;
-    Arc(run, 0, -half, radius, -kPi / 2, 0, steps, false);
-    Arc(run, 0, half, radius, 0, kPi / 2, steps, half < 1e-6f);
+    Arc(run, 0, -half, radius, -Math::Pi / 2, 0, steps, false);
+    Arc(run, 0, half, radius, 0, Math::Pi / 2, steps, half < 1e-6f);
     run.front().R = run.back().R = 0;
     return Lathe({run}, segments);
 }
@@ -303,7 +301,7 @@ Mesh BuildGem(int sides) {
     const float tableY = 0.5f, tableR = 0.28f, girdleY = 0.15f, girdleR = 0.5f, culetY = -0.5f;
     const Vector3 inside{0, 0, 0};
     Builder b;
-    const float step = 2 * kPi / float(sides);
+    const float step = 2 * Math::Pi / float(sides);
     auto ring = [&](float r, float y, float k) {
         return Vector3{r * std::cos(k * step), y, r * std::sin(k * step)};
     };

@@ -7,8 +7,6 @@ namespace Engine {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
-
 /// A quad's own frame: origin at its first corner, unit axes along its edges.
 struct Frame {
     Vector2 Origin{0, 0};
@@ -65,7 +63,7 @@ struct FillPlanes {
                 static constexpr Vector2 kStart[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
                 const Vector2 s = kStart[((f.Origin % 4) + 4) % 4];
                 const float dir = f.Clockwise ? -1.0f : 1.0f;
-                const float turn = dir * a * kTwoPi;
+                const float turn = dir * a * Math::TwoPi;
                 const Vector2 e{s.x * std::cos(turn) - s.y * std::sin(turn),
                                 s.x * std::sin(turn) + s.y * std::cos(turn)};
                 // Inside the first plane: past the start ray in the fill's direction; inside

@@ -6,8 +6,6 @@ namespace Engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
@@ -30,11 +28,11 @@ float Curve(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - std::cos(t * Math::Pi / 2);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return std::sin(t * Math::Pi / 2);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(std::cos(Math::Pi * t) - 1) / 2;
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:
@@ -85,15 +83,15 @@ float Curve(Ease ease, float t) {
                             : ((u - 2) * (u - 2) * ((backInOut + 1) * (u - 2) + backInOut) + 2) / 2;
         }
         case Ease::InElastic: {
-            constexpr float c = 2 * kPi / 3;
+            constexpr float c = 2 * Math::Pi / 3;
             return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * c);
         }
         case Ease::OutElastic: {
-            constexpr float c = 2 * kPi / 3;
+            constexpr float c = 2 * Math::Pi / 3;
             return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * c) + 1;
         }
         case Ease::InOutElastic: {
-            constexpr float c = 2 * kPi / 4.5f;
+            constexpr float c = 2 * Math::Pi / 4.5f;
             return t < 0.5f
                        ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
                        : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;

@@ -17,16 +17,15 @@ bool UiFill::Covers(const Vector2& p) const {
         case FillMethod::Radial360: {
             // Angle of the point around the centre, measured from the origin side, growing in
             // the fill's direction; the visible sector is the first `a` of the turn.
-            constexpr float kTwoPi = 6.28318530718f;
             const Vector2 d = p - Vector2{0.5f, 0.5f};
             if (d.x == 0 && d.y == 0) return true;
             // Direction of the origin: bottom, right, top, left.
             static constexpr float kStart[4] = {-1.5707963f, 0.0f, 1.5707963f, 3.1415927f};
             float ang = std::atan2(d.y, d.x) - kStart[((Origin % 4) + 4) % 4];
             if (Clockwise) ang = -ang;
-            ang = std::fmod(ang, kTwoPi);
-            if (ang < 0) ang += kTwoPi;
-            return ang <= a * kTwoPi;
+            ang = std::fmod(ang, Math::TwoPi);
+            if (ang < 0) ang += Math::TwoPi;
+            return ang <= a * Math::TwoPi;
         }
     }
     return true;

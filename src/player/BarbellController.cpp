@@ -23,12 +23,6 @@ constexpr float kBarMass = 5;
 /// How far the shaft runs on past the outermost disc's slot.
 constexpr float kBarOverhang = 0.15f;
 
-float ReleaseDelay() {
-    const DataManager* data = DataManager::Instance();
-    const GameDataConfig* config = data ? data->GameDataCfg.get() : nullptr;
-    return config ? config->DiscReleaseDelayTime : GameDataConfig{}.DiscReleaseDelayTime;
-}
-
 }  // namespace
 
 void BarbellController::Reflect(TypeBuilder<BarbellController>& t) {
@@ -164,7 +158,7 @@ void BarbellController::RemoveDiscItem(int discNum) {
 }
 
 void BarbellController::RemoveAllDiscItem(bool isImmedRelease) {
-    const float delay = isImmedRelease ? 0.0f : ReleaseDelay();
+    const float delay = isImmedRelease ? 0.0f : DiscReleaseDelay();
     // The ends are emptied first: a disc handed back at once must not be met on them again.
     std::vector<Ref<DiscItem>> dropped;
     dropped.reserve(_leftBar.size() + _rightBar.size());

@@ -21,19 +21,19 @@ using namespace Engine;
 namespace {
 
 constexpr float kDropMass = 5;
-constexpr int kVibrationMs = 20;
+constexpr int kDiscVibrationMs = 20;
 
-float ReleaseDelay() {
+void Vibrate() {
+    if (GameManager* gm = GameManager::Existing()) gm->Vibration(kDiscVibrationMs);
+}
+
+}  // namespace
+
+float DiscReleaseDelay() {
     const DataManager* data = DataManager::Instance();
     const GameDataConfig* config = data ? data->GameDataCfg.get() : nullptr;
     return config ? config->DiscReleaseDelayTime : GameDataConfig{}.DiscReleaseDelayTime;
 }
-
-void Vibrate() {
-    if (GameManager* gm = GameManager::Existing()) gm->Vibration(kVibrationMs);
-}
-
-}  // namespace
 
 void DiscItem::Awake() {
     ItemBaseObj::Awake();
@@ -160,7 +160,7 @@ void DiscItem::MagnetFloorAdsorb(Transform* parentTrans) {
 }
 
 void DiscItem::RemoveFromPlayer() {
-    RemoveFromPlayer(ReleaseDelay());
+    RemoveFromPlayer(DiscReleaseDelay());
 }
 
 void DiscItem::RemoveFromPlayer(float delayTime) {

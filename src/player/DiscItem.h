@@ -15,6 +15,10 @@ namespace Brawnlane {
 class BarbellController;
 class PlayerController;
 
+/// Seconds a knocked-off or dropped disc lies on the track before it goes back to its pool:
+/// the game configuration's, or its default before one is loaded.
+float DiscReleaseDelay();
+
 class DiscItem : public ItemBaseObj {
 public:
     /// Caches the references, applies the worn disc skin and listens for skin changes once

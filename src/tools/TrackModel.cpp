@@ -75,13 +75,7 @@ struct Reader {
     const Template* Tmpl;
     const GameObject& Root;
 
-    std::string PathOf(const GameObject& go) const {
-        std::string path;
-        for (const Transform* t = &go.GetTransform(); t && t != &Root.GetTransform();
-             t = t->GetParent())
-            path = path.empty() ? t->GetName() : t->GetName() + "/" + path;
-        return path;
-    }
+    std::string PathOf(const GameObject& go) const { return go.GetPathBelow(Root); }
 
     void Add(std::vector<TrackPart>& list, TrackPartRole role, std::string kind,
              const GameObject& go, int module, int node, bool withChildren) {

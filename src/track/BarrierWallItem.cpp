@@ -15,9 +15,9 @@ using namespace Engine;
 
 namespace {
 
-constexpr int kVibrationMs = 300;
-constexpr float kShakeSeconds = 0.1f;
-constexpr float kShakeAmplitude = 0.1f;
+constexpr int kCrashVibrationMs = 300;
+constexpr float kCrashShakeSeconds = 0.1f;
+constexpr float kCrashShakeAmplitude = 0.1f;
 
 }  // namespace
 
@@ -31,9 +31,9 @@ void BarrierWallItem::OnCollisionEnter(const Collision& collision) {
     PlayerController* runner = TrackRunner(collision.GetGameObject());
     if (!runner || runner->GetPlayerState() == PlayerState::Die) return;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCrashBarrierWallAudio();
-    if (GameManager* game = GameManager::Existing()) game->Vibration(kVibrationMs);
+    if (GameManager* game = GameManager::Existing()) game->Vibration(kCrashVibrationMs);
     if (CameraManager* camera = CameraManager::Instance())
-        camera->ShakeFor(kShakeSeconds, kShakeAmplitude);
+        camera->ShakeFor(kCrashShakeSeconds, kCrashShakeAmplitude);
     runner->CrashBarrierWall();
 }
 

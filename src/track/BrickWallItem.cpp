@@ -24,9 +24,9 @@ using namespace Engine;
 
 namespace {
 
-constexpr int kVibrationMs = 20;
-constexpr float kShakeSeconds = 0.1f;
-constexpr float kShakeAmplitude = 0.07f;
+constexpr int kBreakVibrationMs = 20;
+constexpr float kBreakShakeSeconds = 0.1f;
+constexpr float kBreakShakeAmplitude = 0.07f;
 /// How far beside the runner's middle a brick is in its way: the body and the inner bar.
 constexpr float kPushReach = 0.9f;
 /// Bricks above this height over the runner's feet pass over its head.
@@ -72,9 +72,9 @@ void BrickWallItem::OnCollisionEnter(const Collision& collision) {
     PlayerController* runner = TrackRunner(collision.GetGameObject());
     // A ragdoll sliding into the wall neither breaks it nor dies again.
     if (!runner || runner->GetPlayerState() == PlayerState::Die) return;
-    if (GameManager* game = GameManager::Existing()) game->Vibration(kVibrationMs);
+    if (GameManager* game = GameManager::Existing()) game->Vibration(kBreakVibrationMs);
     if (CameraManager* camera = CameraManager::Instance())
-        camera->ShakeFor(kShakeSeconds, kShakeAmplitude);
+        camera->ShakeFor(kBreakShakeSeconds, kBreakShakeAmplitude);
     AudioManager* audio = AudioManager::Instance();
     if (runner->GetMuscleValue() < ConsumeNum) {
         if (audio) audio->PlayCrashBarrierWallAudio();

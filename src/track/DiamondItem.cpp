@@ -20,7 +20,7 @@ using namespace Engine;
 
 namespace {
 
-constexpr int kVibrationMs = 20;
+constexpr int kPickupVibrationMs = 20;
 constexpr float kEffectLifetime = 1.5f;
 constexpr float kEffectLift = 1;
 
@@ -52,7 +52,7 @@ void DiamondItem::OnTriggerEnter(Collider& other) {
         game->AddLevelGold(1);
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PickupDiamondAudioAudio();
-    if (GameManager* game = GameManager::Existing()) game->Vibration(kVibrationMs);
+    if (GameManager* game = GameManager::Existing()) game->Vibration(kPickupVibrationMs);
     if (GameObject* effect = ResManager::GetEffectGO(EnumEffectPfb::Diamond, kEffectLifetime)) {
         effect->GetTransform().SetPosition(t.GetPosition() + Vector3(0, kEffectLift, 0));
         for (ParticleSystem* p : effect->GetComponentsInChildren<ParticleSystem>())

@@ -12,30 +12,18 @@ namespace Brawnlane {
 
 using namespace Engine;
 
-namespace {
-
-std::string PathBelow(const GameObject& go, const GameObject& root) {
-    std::string path;
-    for (const Transform* t = &go.GetTransform(); t && t != &root.GetTransform();
-         t = t->GetParent())
-        path = path.empty() ? t->GetName() : t->GetName() + "/" + path;
-    return path;
-}
-
-}  // namespace
-
 std::vector<TrackDataProblem> TrackDataCheck::Check(const GameObject& root) {
     std::vector<TrackDataProblem> out;
     for (const DashArea* dash : root.GetComponentsInChildren<DashArea>(true)) {
         const bool any = std::any_of(dash->CrowdPfbs.begin(), dash->CrowdPfbs.end(),
                                      [](const TemplateRef& t) { return bool(t); });
         if (!any)
-            out.push_back({PathBelow(dash->GetGameObject(), root),
+            out.push_back({dash->GetGameObject().GetPathBelow(root),
                            "DashArea has no crowd templates (CrowdPfbs): the dash stays empty"});
     }
     for (const FinishArea* finish : root.GetComponentsInChildren<FinishArea>(true))
         if (!finish->FinishPointTrans)
-            out.push_back({PathBelow(finish->GetGameObject(), root),
+            out.push_back({finish->GetGameObject().GetPathBelow(root),
                            "FinishArea has no FinishPointTrans: the runner has nowhere to walk"});
     for (const FinishDashArea* steps : root.GetComponentsInChildren<FinishDashArea>(true)) {
         const int colors = int(steps->ScoreColors.size());
@@ -47,14 +35,14 @@ std::vector<TrackDataProblem> TrackDataCheck::Check(const GameObject& root) {
             const int high = std::max(r.MaxScore, step > r.MaxScore ? r.MinScore + 1 : r.MinScore);
             const int low = std::min(r.MinScore, r.MaxScore);
             if (low < 1 || high > colors)
-                out.push_back({PathBelow(steps->GetGameObject(), root),
+                out.push_back({steps->GetGameObject().GetPathBelow(root),
                                "step " + std::to_string(step) + " draws x" + std::to_string(low) +
                                    " to x" + std::to_string(high) + " but ScoreColors holds " +
                                    std::to_string(colors) + " colour(s)"});
         }
         for (const ScorePeopleItem* person : steps->GetComponentsInChildren<ScorePeopleItem>(true))
             if (person->ScoreType > int(ranges.size()))
-                out.push_back({PathBelow(person->GetGameObject(), root),
+                out.push_back({person->GetGameObject().GetPathBelow(root),
                                "step " + std::to_string(person->ScoreType) +
                                    " has no range in ScoreRangeStructs (" +
                                    std::to_string(ranges.size()) + " steps)"});

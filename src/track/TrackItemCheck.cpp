@@ -57,14 +57,6 @@ bool HoldsCheckedItem(const Template& tmpl) {
     return false;
 }
 
-std::string PathBelow(const GameObject& go, const GameObject& root) {
-    std::string path;
-    for (const Transform* t = &go.GetTransform(); t && t != &root.GetTransform();
-         t = t->GetParent())
-        path = path.empty() ? t->GetName() : t->GetName() + "/" + path;
-    return path;
-}
-
 }  // namespace
 
 std::vector<std::string> TrackItemProblems(const ItemBaseObj& item) {
@@ -105,7 +97,7 @@ LoadErrors CheckTrackItems(const Template& tmpl, std::string_view asset) {
     for (const ItemBaseObj* item : root->GetComponentsInChildren<ItemBaseObj>(true))
         for (std::string& why : TrackItemProblems(*item))
             errors.push_back(
-                {std::string(asset), PathBelow(item->GetGameObject(), *root), std::move(why)});
+                {std::string(asset), item->GetGameObject().GetPathBelow(*root), std::move(why)});
     return errors;
 }
 

@@ -20,7 +20,7 @@ using TestSupport::GameHarness;
 
 namespace {
 
-constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+using TestSupport::kRecordKey;
 
 class GameFlowTest : public ::testing::Test {
 protected:

@@ -38,7 +38,7 @@ using TestSupport::GameHarness;
 
 namespace {
 
-constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+using TestSupport::kRecordKey;
 
 Brawnlane::LaunchOptions Options(const std::string& mode = "ok") {
     Brawnlane::LaunchOptions o = GameHarness::DebugOptions();

@@ -13,7 +13,7 @@ using TestSupport::GameHarness;
 
 namespace {
 
-constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+using TestSupport::kRecordKey;
 constexpr const char* kBackupKey = "Brawnlane_PlayerDataBackup";
 constexpr const char* kNewRecordText =
     R"({"Name":"Player","Gold":0,"Level":0,"MuscleLevel":1,"MuscleLimitLevel":1,"SkinList":[1],)"

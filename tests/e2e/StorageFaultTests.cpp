@@ -31,6 +31,7 @@
 #include "src/GameBoot.h"
 #include "src/data/DataManager.h"
 #include "tests/support/FaultVfs.h"
+#include "tests/support/GameHarness.h"
 #include "tests/support/Guards.h"
 #include "tests/support/TempAssets.h"
 
@@ -40,7 +41,7 @@ using TestSupport::TempDir;
 
 namespace {
 
-constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+using TestSupport::kRecordKey;
 constexpr const char* kSavedRecord =
     R"({"Name":"Ana","Gold":750,"Level":7,"MuscleLevel":3,"MuscleLimitLevel":2,"SkinList":[1,3],)"
     R"("SkinId":3,"SkinStep":4,"IsAudio":true,"IsVibration":true,"BodySkinList":[1],)"

@@ -36,6 +36,9 @@
 
 namespace TestSupport {
 
+/// The store key of the player's record as it is stored: tests read and write it directly.
+inline constexpr const char* kRecordKey = "Brawnlane_PlayerData";
+
 /// Records the events of the bus (EventEnum and EventUIEnum keys) in the order sent, with the
 /// game time of each.
 class EventLog : public Engine::Component {

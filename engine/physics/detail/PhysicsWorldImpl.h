@@ -25,10 +25,6 @@ namespace PhysicsDetail {
 
 constexpr float kWakeMargin = 0.05f;
 
-inline bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 enum class EventKind : std::uint8_t { Enter, Stay, Exit };
 
 struct Party {

@@ -41,13 +41,11 @@ struct LineVertex {
     Rgba8 C;
 };
 
-constexpr float kTwoPi = 6.28318530718f;
-
 /// A circle (or an arc from `from` to `to` radians) around `centre` in the plane of `u`, `v`.
 void Arc(const Vector3& centre, const Vector3& u, const Vector3& v, float radius, float from,
          float to, std::vector<Vector3>& lines) {
-    const int n = std::max(
-        2, static_cast<int>(std::ceil(ColliderDebugView::kCircleSegments * (to - from) / kTwoPi)));
+    const int n = std::max(2, static_cast<int>(std::ceil(ColliderDebugView::kCircleSegments *
+                                                         (to - from) / Math::TwoPi)));
     auto at = [&](int i) {
         const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
         return centre + (u * std::cos(a) + v * std::sin(a)) * radius;
@@ -90,7 +88,7 @@ void ColliderDebugView::AppendWireframe(const ColliderShape& s, std::vector<Vect
         }
         case ColliderShapeType::Sphere:
             for (int a = 0; a < 3; ++a)
-                Arc(s.Center, ax[(a + 1) % 3], ax[(a + 2) % 3], s.Radius, 0, kTwoPi, lines);
+                Arc(s.Center, ax[(a + 1) % 3], ax[(a + 2) % 3], s.Radius, 0, Math::TwoPi, lines);
             break;
         case ColliderShapeType::Capsule: {
             const int axis = std::clamp(s.Axis, 0, 2);
@@ -98,13 +96,12 @@ void ColliderDebugView::AppendWireframe(const ColliderShape& s, std::vector<Vect
             const Vector3 u = ax[(axis + 1) % 3], v = ax[(axis + 2) % 3];
             const float half = std::max(0.0f, 0.5f * s.Height - s.Radius);
             const float r = s.Radius;
-            constexpr float kPi = kTwoPi / 2;
             for (float side : {-1.0f, 1.0f}) {
                 const Vector3 c = s.Center + along * (half * side);
-                Arc(c, u, v, r, 0, kTwoPi, lines);
+                Arc(c, u, v, r, 0, Math::TwoPi, lines);
                 // The cap: half circles over the end, in the two planes through the axis.
-                Arc(c, u, along * side, r, 0, kPi, lines);
-                Arc(c, v, along * side, r, 0, kPi, lines);
+                Arc(c, u, along * side, r, 0, Math::Pi, lines);
+                Arc(c, v, along * side, r, 0, Math::Pi, lines);
             }
             for (const Vector3& d : {u, -u, v, -v}) {
                 lines.push_back(s.Center - along * half + d * r);
@@ -118,7 +115,7 @@ void ColliderDebugView::AppendWireframe(const ColliderShape& s, std::vector<Vect
             const Vector3 u = ax[(axis + 1) % 3], v = ax[(axis + 2) % 3];
             const float half = 0.5f * s.Height;
             for (float side : {-1.0f, 1.0f})
-                Arc(s.Center + along * (half * side), u, v, s.Radius, 0, kTwoPi, lines);
+                Arc(s.Center + along * (half * side), u, v, s.Radius, 0, Math::TwoPi, lines);
             for (const Vector3& d : {u, -u, v, -v}) {
                 lines.push_back(s.Center - along * half + d * s.Radius);
                 lines.push_back(s.Center + along * half + d * s.Radius);

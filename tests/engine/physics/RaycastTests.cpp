@@ -9,7 +9,7 @@ using namespace PhysicsTest;
 
 namespace {
 
-constexpr int kPlayer = 8;
+constexpr int kPlayerLayer = 8;
 
 // A column of things above a ground, each 1 unit tall, centred at these heights:
 //   ground (top at 0), player box at 2, trigger at 4, ignore-raycast box at 6.
@@ -17,7 +17,7 @@ class RaycastTest : public PhysicsFixture {
 protected:
     RaycastTest() {
         MakeBox(scene, "Ground", {0, -0.5f, 0}, {10, 1, 10});
-        MakeBox(scene, "Player", {0, 2, 0}, {1, 1, 1}).SetLayer(kPlayer);
+        MakeBox(scene, "Player", {0, 2, 0}, {1, 1, 1}).SetLayer(kPlayerLayer);
         MakeBox(scene, "Trigger", {0, 4, 0}, {1, 1, 1})
             .GetComponent<BoxCollider>()
             ->SetIsTrigger(true);
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(RaycastTest, ClosestHitUnderTheMask) {
     const std::uint32_t all = ~0u;
-    const std::uint32_t notPlayer = ProjectSettings::kDefaultRaycastLayers & ~(1u << kPlayer);
+    const std::uint32_t notPlayer = ProjectSettings::kDefaultRaycastLayers & ~(1u << kPlayerLayer);
     struct Case {
         const char* Name;
         Vector3 Origin, Direction;
@@ -124,13 +124,13 @@ TEST_F(RaycastTest, HitsPartsOfBodiesByTheirOwnLayer) {
     cart.GetTransform().SetPosition({3, 5, 0});
     auto& rb = cart.AddComponent<Rigidbody>();
     rb.SetIsKinematic(true);
-    MakeBox(scene, "Roof", {3, 5, 0}, {1, 0.2f, 1}, &cart.GetTransform()).SetLayer(kPlayer);
+    MakeBox(scene, "Roof", {3, 5, 0}, {1, 0.2f, 1}, &cart.GetTransform()).SetLayer(kPlayerLayer);
     MakeBox(scene, "Floor", {3, 4, 0}, {1, 0.2f, 1}, &cart.GetTransform());
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 100, ~0u, hit));
     EXPECT_EQ(hit.GetCollider()->GetGameObject().GetName(), "Roof");
     EXPECT_EQ(hit.GetRigidbody(), &rb);
-    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 100, ~(1u << kPlayer), hit));
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, 100, ~(1u << kPlayerLayer), hit));
     EXPECT_EQ(hit.GetCollider()->GetGameObject().GetName(), "Floor");
     EXPECT_NEAR(hit.Distance, 5.9f, 1e-3f);
 }
