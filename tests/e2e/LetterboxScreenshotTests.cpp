@@ -69,7 +69,7 @@ void PushMouse(Uint32 type, SDL_Point at) {
 }
 
 /// One frame as the App runs it: the window's events, then the scene.
-void Frame(TestSupport::GameWindow& w) {
+void AppFrame(TestSupport::GameWindow& w) {
     w.GetBackend().BeginFrame();
     w.GetScene().Tick(1.0 / 60);
 }
@@ -82,7 +82,7 @@ protected:
         o.WindowHeight = GetParam().Height;
         ASSERT_NO_FATAL_FAILURE(_window.Open(o));
         for (int i = 0; i < 600 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
-            Frame(_window);
+            AppFrame(_window);
         ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
         ASSERT_EQ(Screen::GetWindowWidth(), GetParam().Width) << "offscreen: points are pixels";
         ASSERT_EQ(Screen::GetWindowHeight(), GetParam().Height);
@@ -148,9 +148,9 @@ TEST_P(Letterbox, AClickPressesTheButtonUnderItAndOneOnTheBarNothing) {
     auto click = [&](SDL_Point at) {
         PushMouse(SDL_MOUSEMOTION, at);
         PushMouse(SDL_MOUSEBUTTONDOWN, at);
-        Frame(_window);
+        AppFrame(_window);
         PushMouse(SDL_MOUSEBUTTONUP, at);
-        Frame(_window);
+        AppFrame(_window);
         _window.Seconds(0.5);
     };
     ASSERT_FALSE(settings.IsActiveInHierarchy());
@@ -190,7 +190,7 @@ TEST(LetterboxSteering, ADragOverTheSameShareOfThePictureReachesTheSameLane) {
         };
         for (int i = 0; i < 240 && !(runner() && runner()->GetPlayerState() == PlayerState::Idle);
              ++i)
-            Frame(window);
+            AppFrame(window);
         ASSERT_TRUE(runner() && runner()->GetPlayerState() == PlayerState::Idle);
         window.Seconds(0.6);  // the level's short debug wait before it is ready to start
         const ScreenRect area = Screen::GetViewport();
@@ -203,15 +203,15 @@ TEST(LetterboxSteering, ADragOverTheSameShareOfThePictureReachesTheSameLane) {
             const float share = 1.0f / 3 + 4.0f * float(step) / 540;
             return ToWindow(area, c.Height, {share * area.Width, area.Height * 0.5f});
         };
-        Frame(window);  // what the window posted at start
+        AppFrame(window);  // what the window posted at start
         PushMouse(SDL_MOUSEBUTTONDOWN, at(0));
-        Frame(window);
+        AppFrame(window);
         for (int i = 1; i <= 20; ++i) {
             PushMouse(SDL_MOUSEMOTION, at(i));
-            Frame(window);
+            AppFrame(window);
         }
         PushMouse(SDL_MOUSEBUTTONUP, at(20));
-        Frame(window);
+        AppFrame(window);
         EXPECT_EQ(runner()->GetPlayerState(), PlayerState::Normal) << "the drag started the run";
         window.Seconds(0.5);
         lanes.push_back(runner()->GetTransform().GetPosition().x - start);
