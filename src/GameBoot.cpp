@@ -47,6 +47,14 @@ AppInfo GameInfo() {
     info.SourceAssets = BRAWNLANE_SOURCE_DIR "/assets";
     // The loading panel's colour (#243057): the splash turns into it without a flash.
     info.SplashColor = {0x24 / 255.0f, 0x30 / 255.0f, 0x57 / 255.0f, 1};
+    // A portrait runner: the track and the panels are laid out at 9:16 and still read on the
+    // tall phones (9:18 to 9:21). A wider window (a desktop, a tablet) would show empty
+    // roadside and spread the HUD apart, a taller one squeeze the panels' rows, so outside
+    // that range the picture keeps the nearest of these shapes between dark neutral bars
+    // (#121316), which a player's eye passes over in light and dark rooms alike.
+    info.NarrowestAspect = 9.0f / 21.0f;
+    info.WidestAspect = 9.0f / 16.0f;
+    info.BarColor = {0x12 / 255.0f, 0x13 / 255.0f, 0x16 / 255.0f, 1};
     return info;
 }
 

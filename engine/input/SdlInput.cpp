@@ -135,14 +135,24 @@ std::optional<InputAction> KeyAction(SDL_Scancode code) {
     }
 }
 
+Vector2 AreaOrigin(const SdlInput::View& v) {
+    return {float(v.AreaX), float(v.AreaY)};
+}
+
 Vector2 FromWindow(int x, int y, const SdlInput::View& v) {
     const float sx = float(v.PixelWidth) / float(std::max(1, v.WindowWidth));
     const float sy = float(v.PixelHeight) / float(std::max(1, v.WindowHeight));
-    return {float(x) * sx, float(v.PixelHeight) - float(y) * sy};
+    return Vector2{float(x) * sx, float(v.PixelHeight) - float(y) * sy} - AreaOrigin(v);
 }
 
 Vector2 FromTouch(float x, float y, const SdlInput::View& v) {
-    return {x * float(v.PixelWidth), (1.0f - y) * float(v.PixelHeight)};
+    return Vector2{x * float(v.PixelWidth), (1.0f - y) * float(v.PixelHeight)} - AreaOrigin(v);
+}
+
+/// `p` (relative to the game's area) lies on the area, not on a bar beside it.
+bool InArea(const Vector2& p, const SdlInput::View& v) {
+    if (v.AreaWidth <= 0 || v.AreaHeight <= 0) return true;
+    return p.x >= 0 && p.y >= 0 && p.x < float(v.AreaWidth) && p.y < float(v.AreaHeight);
 }
 
 bool SetKey(SDL_Scancode code, bool down) {
@@ -176,10 +186,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e, const View& view) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                Input::PointerDown(FromWindow(e.button.x, e.button.y, view));
-            else
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                const Vector2 p = FromWindow(e.button.x, e.button.y, view);
+                if (InArea(p, view)) Input::PointerDown(p);
+            } else {
                 Input::PointerUp(FromWindow(e.button.x, e.button.y, view));
+            }
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
@@ -191,12 +203,13 @@ bool SdlInput::HandleEvent(const SDL_Event& e, const View& view) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
             const Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y, view);
             const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN)
-                Input::FingerDown(id, p);
-            else if (e.type == SDL_FINGERMOTION)
+            if (e.type == SDL_FINGERDOWN) {
+                if (InArea(p, view)) Input::FingerDown(id, p);
+            } else if (e.type == SDL_FINGERMOTION) {
                 Input::FingerMove(id, p);
-            else
+            } else {
                 Input::FingerUp(id, p);
+            }
             return true;
         }
         case SDL_KEYDOWN:

@@ -24,6 +24,12 @@ struct AppInfo {
     /// The colour of the frame shown as soon as the window is open, while the game loads
     /// (the loading screen's own colour, so the splash flows into it).
     Color SplashColor{0, 0, 0, 1};
+    /// The aspects (width / height) the picture may take in a window, narrowest first; a
+    /// window of another shape shows it at the nearest of them, centred between bars of
+    /// BarColor (see Screen). 0: open on that side.
+    float NarrowestAspect = 0;
+    float WidestAspect = 0;
+    Color BarColor{0, 0, 0, 1};
 };
 
 }  // namespace Engine

@@ -8,7 +8,9 @@
 // repeat, and each frame waits for the GPU, so that memory stays flat. A frame interval (the
 // battery saver's 30 frames a second) makes frames wait their turn; offscreen it is the fixed
 // step instead. The window cannot be made smaller than kMinWidth x kMinHeight points, where the
-// portrait layout still reads.
+// portrait layout still reads. A window of a shape outside the program's aspects shows the
+// game in its largest allowed part, centred between bars (Screen); pointer events are mapped
+// into that part, and presses on the bars are dropped. Screenshots show the whole window.
 #include <SDL.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -144,6 +146,8 @@ public:
         SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
         if (!InitVideo(options, error)) return false;
         _videoUp = true;
+        Screen::SetAspectRange(info.NarrowestAspect, info.WidestAspect);
+        Screen::SetBarColor(info.BarColor);
         // Desktop SDL starts with text input on; it follows the UI's focus instead.
         SDL_StopTextInput();
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -151,8 +155,8 @@ public:
         _offscreen = driverName == "offscreen" || driverName == "dummy";
         if (!OpenWindow(options, error)) return false;
         UpdateSize();
-        Log::Info("window {}x{} on {}: {}, {}", Screen::GetWidth(), Screen::GetHeight(), driverName,
-                  Gl::Describe(),
+        Log::Info("window {}x{} on {}: {}, {}", Screen::GetWindowWidth(), Screen::GetWindowHeight(),
+                  driverName, Gl::Describe(),
                   _samples > 0 ? std::to_string(_samples) + "x multisampling" : "no multisampling");
 
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
@@ -180,7 +184,7 @@ public:
     }
 
     bool BeginFrame() override {
-        const SdlInput::View view = View();
+        SdlInput::View view = View();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -194,8 +198,10 @@ public:
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                        e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        e.window.event == SDL_WINDOWEVENT_RESIZED) {
                         UpdateSize();
+                        view = View();
+                    }
                     break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
@@ -306,9 +312,18 @@ public:
     void ShowSplash(const Color& color) override {
         if (!_window) return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, Screen::GetWidth(), Screen::GetHeight());
-        glClearColor(color.r, color.g, color.b, 1);
+        glViewport(0, 0, Screen::GetWindowWidth(), Screen::GetWindowHeight());
+        const Color& bars = Screen::IsLetterboxed() ? Screen::GetBarColor() : color;
+        glClearColor(bars.r, bars.g, bars.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (Screen::IsLetterboxed()) {
+            const ScreenRect area = Screen::GetViewport();
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area.X, area.Y, area.Width, area.Height);
+            glClearColor(color.r, color.g, color.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
         SDL_GL_SwapWindow(_window);
         if (_offscreen) glFinish();
     }
@@ -326,6 +341,7 @@ public:
         _padsUp = false;
         AudioDevice::Close();
         CloseWindow();
+        if (_videoUp) Screen::SetAspectRange(0, 0);
         if (_videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         _videoUp = false;
     }
@@ -413,12 +429,18 @@ private:
         if (!_window) return v;
         SDL_GetWindowSize(_window, &v.WindowWidth, &v.WindowHeight);
         SDL_GL_GetDrawableSize(_window, &v.PixelWidth, &v.PixelHeight);
+        const ScreenRect area = Screen::GetViewport();
+        v.AreaX = area.X;
+        v.AreaY = area.Y;
+        v.AreaWidth = area.Width;
+        v.AreaHeight = area.Height;
         return v;
     }
 
     void UpdateSize() {
-        const SdlInput::View v = View();
-        Screen::SetSize(v.PixelWidth, v.PixelHeight);
+        int width = 1, height = 1;
+        SDL_GL_GetDrawableSize(_window, &width, &height);
+        Screen::SetWindowSize(width, height);
         Input::SetScreenSize(Screen::GetSize());
     }
 
@@ -470,8 +492,11 @@ private:
                 lo = glm::min(lo, Vector2{p.x, p.y});
                 hi = glm::max(hi, Vector2{p.x, p.y});
             }
-            // Drawable pixels (origin bottom-left) to window points (origin top-left).
+            // The game's area to drawable pixels (origin bottom-left), then to window points
+            // (origin top-left).
             const SdlInput::View v = View();
+            lo += Vector2{float(v.AreaX), float(v.AreaY)};
+            hi += Vector2{float(v.AreaX), float(v.AreaY)};
             const float sx = float(v.WindowWidth) / float(std::max(1, v.PixelWidth));
             const float sy = float(v.WindowHeight) / float(std::max(1, v.PixelHeight));
             SDL_Rect r{static_cast<int>(lo.x * sx),

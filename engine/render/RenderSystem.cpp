@@ -443,6 +443,7 @@ struct RenderSystem::Impl {
         if (!Ready || !Alive()) return;
         if (++Frame % 120 == 0) Purge();
         ResetState();
+        ClearBars();
 
         Camera::GetCameras(TheScene, Cameras);
         bool screenDrawn = false;
@@ -462,6 +463,7 @@ struct RenderSystem::Impl {
         }
         if (!screenDrawn) ClearScreen();
         if (!PlainFrames) RunOverlayPasses();
+        glDisable(GL_SCISSOR_TEST);
         FrameStats::Get().SetDrawn(Stats.DrawCalls, Stats.Triangles);
 #ifndef NDEBUG
         // A GL error means a bug in a pass or here; each kind is reported once.
@@ -471,9 +473,33 @@ struct RenderSystem::Impl {
 #endif
     }
 
-    void ClearScreen() {
+    /// The window's framebuffer with the game's area as the viewport; with bars beside the
+    /// area, the scissor keeps clears (which ignore the viewport) inside it too.
+    void BindScreen() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, Screen::GetWidth(), Screen::GetHeight());
+        const ScreenRect area = Screen::GetViewport();
+        glViewport(area.X, area.Y, area.Width, area.Height);
+        if (Screen::IsLetterboxed()) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area.X, area.Y, area.Width, area.Height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+
+    /// The letterbox bars: the whole window in their colour, before the game's area is drawn.
+    void ClearBars() {
+        if (!Screen::IsLetterboxed()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, Screen::GetWindowWidth(), Screen::GetWindowHeight());
+        const Color& c = Screen::GetBarColor();
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    void ClearScreen() {
+        BindScreen();
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(0, 0, 0, 1);
@@ -542,10 +568,11 @@ struct RenderSystem::Impl {
             GpuTexture* g = TextureFor(cam.TargetTexture);
             if (!g || !g->Complete) return;
             glBindFramebuffer(GL_FRAMEBUFFER, g->Fbo);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, f.Width, f.Height);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            BindScreen();
         }
-        glViewport(0, 0, f.Width, f.Height);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (cam.ClearFlags == CameraClearFlags::SolidColor) {
@@ -1001,9 +1028,8 @@ struct RenderSystem::Impl {
     }
 
     void RunOverlayPasses() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        BindScreen();
         const int w = Screen::GetWidth(), h = Screen::GetHeight();
-        glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -1140,7 +1166,8 @@ unsigned RenderSystem::GetTextureHandle(const TextureRef& texture) {
 
 PixelImage RenderSystem::ReadScreen() {
     if (!_impl->Ready || !_impl->Alive()) return {};
-    PixelImage img(Screen::GetWidth(), Screen::GetHeight());
+    // The window as shown, bars and all.
+    PixelImage img(Screen::GetWindowWidth(), Screen::GetWindowHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.GetWidth(), img.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE,

@@ -90,7 +90,8 @@ public:
     /// False when there is no such pass.
     bool RemovePass(PassId id);
 
-    /// The screen as drawn so far this frame (call after Render, before the buffers swap).
+    /// The window as drawn so far this frame, letterbox bars included (call after Render,
+    /// before the buffers swap).
     PixelImage ReadScreen();
     /// What a camera drew into a render target; empty for other textures.
     PixelImage ReadTexture(const TextureRef& target);

@@ -27,6 +27,7 @@
 #include "src/ui/UIManager.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -39,51 +40,17 @@ class PauseScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         LaunchOptions o = TestSupport::GameHarness::DebugOptions();
-        o.Headless = false;
-        o.WindowWidth = 540;
-        o.WindowHeight = 960;
         o.Lang = GetParam();
-        _boot = std::make_unique<TestSupport::TestBoot>(o);
-        _boot->OpenStore(_dir.Path());
-        std::string error;
-        Input::Reset();
-        _backend = CreateWindowBackend(error);
-        ASSERT_TRUE(_backend) << error;
-        ASSERT_TRUE(_backend->Init(GameInfo(), o, error)) << error;
-        _scene = std::make_unique<Scene>();
-        _scene->GetOrAddSystem<InputSystem>();
-        _backend->OnSceneCreated(*_scene);
-        _renderer = _scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(_renderer && _renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*_scene, error)) << error;
-    }
-    void TearDown() override {
-        _scene.reset();
-        if (_backend) _backend->Shutdown();
-        _boot.reset();
-        Time::SetTimeScale(1);
-        Input::Reset();
+        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
     }
 
-    PixelImage Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            _scene->Tick(1.0 / 60.0);
-        return _renderer->ReadScreen();
-    }
+    PixelImage Frames(int n) { return _window.Frames(n); }
     void Keep(const PixelImage& img, const std::string& name) {
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            img.WritePng(
-                (std::filesystem::path(keep) / (name + "_" + GetParam() + ".png")).string(), error);
-        }
+        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
     }
     static int Count(const PixelImage& img, const Color& c, int x0, int y0, int x1, int y1,
                      int tolerance = 12) {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(img.GetHeight(), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(img.GetWidth(), x1); ++x)
-                n += bool(TestSupport::Near(img.At(x, y), c, tolerance)) ? 1 : 0;
-        return n;
+        return TestSupport::GameWindow::Count(img, c, x0, y0, x1, y1, tolerance);
     }
     /// The screen box of a button of the pause panel (x0, y0, x1, y1).
     std::array<int, 4> BoxOf(const std::string& path) {
@@ -95,11 +62,7 @@ protected:
         return {int(c[0].x), int(c[0].y), int(c[2].x), int(c[2].y)};
     }
 
-    TestSupport::TempDir _dir;
-    std::unique_ptr<TestSupport::TestBoot> _boot;
-    std::unique_ptr<AppBackend> _backend;
-    std::unique_ptr<Scene> _scene;
-    RenderSystem* _renderer = nullptr;
+    TestSupport::GameWindow _window;
 };
 
 const Color kRing{1.0f, 0xE4 / 255.0f, 0x5C / 255.0f, 1};
@@ -127,7 +90,7 @@ TEST_P(PauseScreens, ThePausePanelWithItsFocusRingAndTheCount) {
     // The first key shows the ring where the focus is; the next moves it down to restart.
     Input::PressAction(InputAction::Down);
     Frames(1);
-    const UIFocus* focus = _scene->FindObjectOfType<UIFocus>();
+    const UIFocus* focus = _window.GetScene().FindObjectOfType<UIFocus>();
     ASSERT_TRUE(focus && focus->GetFocused() && focus->IsRingShown());
     EXPECT_EQ(focus->GetFocused()->GetGameObject().GetName(), "Resume");
     Input::PressAction(InputAction::Down);

@@ -31,7 +31,7 @@
 #include "src/player/BarbellController.h"
 #include "src/player/DiscItem.h"
 #include "src/player/PlayerController.h"
-#include "tests/support/Guards.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -74,33 +74,15 @@ protected:
 
     void SetUp() override {
         LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
-        options.Headless = false;
         options.Debug = true;
         options.Seed = 7;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        boot.emplace(options);
-        boot->OpenStore(dataDir.Path());
-        std::string error;
-        backend = CreateWindowBackend(error);
-        ASSERT_TRUE(backend) << error;
-        ASSERT_TRUE(backend->Init({}, options, error)) << error;
-        Input::Reset();
-        scene = std::make_unique<Scene>();
-        backend->OnSceneCreated(*scene);
-        scene->GetOrAddSystem<InputSystem>();
-        renderer = scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(renderer && renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(window.Open(options));
         for (int i = 0; i < 240 && !Ready(); ++i)
-            scene->Tick(1.0 / 60);
+            window.GetScene().Tick(1.0 / 60);
         ASSERT_TRUE(Ready());
         Seconds(0.6);  // the level's short debug wait before it is ready to start
-    }
-    void TearDown() override {
-        scene.reset();
-        if (backend) backend->Shutdown();
-        Input::Reset();
     }
 
     bool Ready() {
@@ -108,28 +90,16 @@ protected:
         return gm && gm->PlayerCtrl && gm->PlayerCtrl->GetPlayerState() == PlayerState::Idle;
     }
     PlayerController& Runner() { return *GameManager::Existing()->PlayerCtrl; }
-    void Seconds(double s) {
-        for (int i = 0; i < int(s * 60 + 0.5); ++i)
-            scene->Tick(1.0 / 60);
-    }
+    void Seconds(double s) { window.Seconds(s); }
     /// The present instant drawn again, as the frame draws it.
-    PixelImage Draw() {
-        StepInterpolation& interp = StepInterpolation::Of(*scene);
-        interp.BeginDraw(Time::FixedStepFraction());
-        renderer->Render();
-        interp.EndDraw();
-        return renderer->ReadScreen();
-    }
+    PixelImage Draw() { return window.Draw(); }
     /// The pixels `part` covers at this instant.
     Mask PixelsOf(GameObject& part, const char* keepName) {
         const PixelImage with = Draw();
         part.SetActive(false);
         const PixelImage without = Draw();
         part.SetActive(true);
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            with.WritePng((std::filesystem::path(keep) / keepName).string(), error);
-        }
+        TestSupport::GameWindow::Keep(with, keepName);
         Mask m;
         for (int y = 0; y < with.GetHeight(); ++y)
             for (int x = 0; x < with.GetWidth(); ++x) {
@@ -145,13 +115,7 @@ protected:
         return cam->WorldToScreenPoint(Runner().GetTransform().GetPosition()).x;
     }
 
-    TestSupport::ProjectSettingsGuard settings;  // the game loads its own
-    TestSupport::AssetRootGuard assetRoot;
-    TestSupport::TempDir dataDir;
-    std::optional<TestSupport::TestBoot> boot;  // restores what start-up changes for the process
-    std::unique_ptr<AppBackend> backend;
-    std::unique_ptr<Scene> scene;
-    RenderSystem* renderer = nullptr;
+    TestSupport::GameWindow window;
 };
 
 }  // namespace
@@ -203,8 +167,8 @@ TEST_F(RunnerScreens, MouseFingerAndKeysStartTheRunAndSteerItSmoothly) {
     // engine), 60 frames a second.
     enum class Hand { Mouse, Finger, Keys };
     auto frame = [&] {
-        backend->BeginFrame();
-        scene->Tick(1.0 / 60);
+        window.GetBackend().BeginFrame();
+        window.GetScene().Tick(1.0 / 60);
     };
     const float y = kHeight / 2.0f;
     auto press = [&](Hand hand, bool down, float x) {
@@ -219,8 +183,8 @@ TEST_F(RunnerScreens, MouseFingerAndKeysStartTheRunAndSteerItSmoothly) {
         if (hand == Hand::Mouse) Input::PointerMove({x, y});
         if (hand == Hand::Finger) Input::FingerMove(7, {x, y});
     };
-    backend->BeginFrame();  // what the window posted at start
-    StepInterpolation& interp = StepInterpolation::Of(*scene);
+    window.GetBackend().BeginFrame();  // what the window posted at start
+    StepInterpolation& interp = StepInterpolation::Of(window.GetScene());
     for (const Hand hand : {Hand::Mouse, Hand::Finger, Hand::Keys}) {
         SCOPED_TRACE(int(hand));
         Transform& body = Runner().GetTransform();

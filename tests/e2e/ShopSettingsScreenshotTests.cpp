@@ -28,6 +28,7 @@
 #include "src/ui/UIManager.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -50,44 +51,16 @@ class ShopSettingsScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         LaunchOptions o = TestSupport::GameHarness::DefaultOptions();
-        o.Headless = false;
-        o.WindowWidth = 540;
-        o.WindowHeight = 960;
         o.Lang = GetParam();
-        _boot = std::make_unique<TestSupport::TestBoot>(o);
-        _boot->OpenStore(_dir.Path());
-        std::string error;
-        Input::Reset();
-        _backend = CreateWindowBackend(error);
-        ASSERT_TRUE(_backend) << error;
-        ASSERT_TRUE(_backend->Init(GameInfo(), o, error)) << error;
-        _scene = std::make_unique<Scene>();
-        _scene->GetOrAddSystem<InputSystem>();
-        _backend->OnSceneCreated(*_scene);
-        _renderer = _scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(_renderer && _renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*_scene, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
         for (int i = 0; i < 600 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
-            _scene->Tick(1.0 / 60.0);
+            _window.GetScene().Tick(1.0 / 60.0);
         ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
     }
-    void TearDown() override {
-        _scene.reset();
-        if (_backend) _backend->Shutdown();
-        _boot.reset();
-    }
 
-    PixelImage Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            _scene->Tick(1.0 / 60.0);
-        return _renderer->ReadScreen();
-    }
+    PixelImage Frames(int n) { return _window.Frames(n); }
     void Keep(const PixelImage& img, const std::string& name) {
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            img.WritePng(
-                (std::filesystem::path(keep) / (name + "_" + GetParam() + ".png")).string(), error);
-        }
+        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
     }
     /// Pixels near `c` inside the screen rectangle of `object` (shrunk by `inset` pixels).
     static int CountIn(const PixelImage& img, const Color& c, const GameObject& object,
@@ -126,11 +99,7 @@ protected:
         }
     }
 
-    TestSupport::TempDir _dir;
-    std::unique_ptr<TestSupport::TestBoot> _boot;
-    std::unique_ptr<AppBackend> _backend;
-    std::unique_ptr<Scene> _scene;
-    RenderSystem* _renderer = nullptr;
+    TestSupport::GameWindow _window;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "src/player/DiscItem.h"
 #include "src/player/PlayerController.h"
 #include "src/track/BrickWallItem.h"
-#include "tests/support/Guards.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -53,33 +53,15 @@ protected:
 
     void SetUp() override {
         LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
-        options.Headless = false;
         options.Debug = true;
         options.Seed = 7;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        boot.emplace(options);
-        boot->OpenStore(dataDir.Path());
-        std::string error;
-        backend = CreateWindowBackend(error);
-        ASSERT_TRUE(backend) << error;
-        ASSERT_TRUE(backend->Init({}, options, error)) << error;
-        Input::Reset();
-        scene = std::make_unique<Scene>();
-        backend->OnSceneCreated(*scene);
-        scene->GetOrAddSystem<InputSystem>();
-        renderer = scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(renderer && renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(window.Open(options));
         for (int i = 0; i < 240 && !Ready(); ++i)
-            scene->Tick(1.0 / 60);
+            window.GetScene().Tick(1.0 / 60);
         ASSERT_TRUE(Ready());
         Seconds(0.6);
-    }
-    void TearDown() override {
-        scene.reset();
-        if (backend) backend->Shutdown();
-        Input::Reset();
     }
 
     bool Ready() {
@@ -87,27 +69,15 @@ protected:
         return gm && gm->PlayerCtrl && gm->PlayerCtrl->GetPlayerState() == PlayerState::Idle;
     }
     PlayerController& Runner() { return *GameManager::Existing()->PlayerCtrl; }
-    void Seconds(double s) {
-        for (int i = 0; i < int(s * 60 + 0.5); ++i)
-            scene->Tick(1.0 / 60);
-    }
-    PixelImage Draw() {
-        StepInterpolation& interp = StepInterpolation::Of(*scene);
-        interp.BeginDraw(Time::FixedStepFraction());
-        renderer->Render();
-        interp.EndDraw();
-        return renderer->ReadScreen();
-    }
+    void Seconds(double s) { window.Seconds(s); }
+    PixelImage Draw() { return window.Draw(); }
     /// The pixels `part` covers at this instant, with their colour.
     std::vector<Pixel> PixelsOf(GameObject& part, const char* keepName) {
         const PixelImage with = Draw();
         part.SetActive(false);
         const PixelImage without = Draw();
         part.SetActive(true);
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            with.WritePng((std::filesystem::path(keep) / keepName).string(), error);
-        }
+        TestSupport::GameWindow::Keep(with, keepName);
         std::vector<Pixel> out;
         for (int y = 0; y < with.GetHeight(); ++y)
             for (int x = 0; x < with.GetWidth(); ++x) {
@@ -129,13 +99,7 @@ protected:
         return *go;
     }
 
-    TestSupport::ProjectSettingsGuard settings;
-    TestSupport::AssetRootGuard assetRoot;
-    TestSupport::TempDir dataDir;
-    std::optional<TestSupport::TestBoot> boot;
-    std::unique_ptr<AppBackend> backend;
-    std::unique_ptr<Scene> scene;
-    RenderSystem* renderer = nullptr;
+    TestSupport::GameWindow window;
 };
 
 int Luma(const Rgba8& c) {
@@ -145,8 +109,9 @@ int Luma(const Rgba8& c) {
 }  // namespace
 
 TEST_F(TrackItemScreens, AWallNumberReadsOnTheBricksThenTheBricksLieScattered) {
-    for (DiscItem* d : scene->FindObjectsOfType<DiscItem>())
-        if (d->GetDiscState() == DiscState::Floor) scene->DestroyImmediate(&d->GetGameObject());
+    for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor)
+            window.GetScene().DestroyImmediate(&d->GetGameObject());
     EventUtil::SendMessage(EventEnum::GameStart);
     Seconds(0.2);
     Runner().UpdateDiscNum(6);
@@ -175,7 +140,7 @@ TEST_F(TrackItemScreens, AWallNumberReadsOnTheBricksThenTheBricksLieScattered) {
 
     ASSERT_TRUE([&] {
         for (int i = 0; i < 180 && !wall.IsBroken(); ++i)
-            scene->Tick(1.0 / 60);
+            window.GetScene().Tick(1.0 / 60);
         return wall.IsBroken();
     }());
     Seconds(0.5);
@@ -199,8 +164,9 @@ TEST_F(TrackItemScreens, PickupsAndBarriersShowInTheirColoursAndTheFloorStripesP
         go->GetTransform().SetPosition(at);
         return *go;
     };
-    for (DiscItem* d : scene->FindObjectsOfType<DiscItem>())
-        if (d->GetDiscState() == DiscState::Floor) scene->DestroyImmediate(&d->GetGameObject());
+    for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor)
+            window.GetScene().DestroyImmediate(&d->GetGameObject());
     const float z = Runner().GetTransform().GetPosition().z;
     GameObject& diamond = place("Resources/Brawnlane/Prefabs/Item/Diamond", {-1.2f, 0, z + 5});
     GameObject& magnet = place("Prefabs/Items/Magnet", {1.2f, 0, z + 5});

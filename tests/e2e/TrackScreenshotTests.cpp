@@ -30,7 +30,7 @@
 #include "src/track/ColouredEf.h"
 #include "src/track/DashArea.h"
 #include "src/track/ScorePeopleItem.h"
-#include "tests/support/Guards.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 #include "tests/support/TrackKit.h"
@@ -58,33 +58,15 @@ protected:
 
     void SetUp() override {
         LaunchOptions options = TestSupport::TestBoot::DefaultOptions();
-        options.Headless = false;
         options.Debug = true;
         options.Seed = 11;
         options.WindowWidth = kWidth;
         options.WindowHeight = kHeight;
-        boot.emplace(options);
-        boot->OpenStore(dataDir.Path());
-        std::string error;
-        backend = CreateWindowBackend(error);
-        ASSERT_TRUE(backend) << error;
-        ASSERT_TRUE(backend->Init({}, options, error)) << error;
-        Input::Reset();
-        scene = std::make_unique<Scene>();
-        backend->OnSceneCreated(*scene);
-        scene->GetOrAddSystem<InputSystem>();
-        renderer = scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(renderer && renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*scene, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(window.Open(options));
         for (int i = 0; i < 240 && !Ready(); ++i)
-            scene->Tick(1.0 / 60);
+            window.GetScene().Tick(1.0 / 60);
         ASSERT_TRUE(Ready());
         Seconds(0.6);
-    }
-    void TearDown() override {
-        scene.reset();
-        if (backend) backend->Shutdown();
-        Input::Reset();
     }
 
     bool Ready() {
@@ -92,31 +74,15 @@ protected:
         return gm && gm->PlayerCtrl && gm->PlayerCtrl->GetPlayerState() == PlayerState::Idle;
     }
     PlayerController& Runner() { return *GameManager::Existing()->PlayerCtrl; }
-    void Seconds(double s) {
-        for (int i = 0; i < int(s * 60 + 0.5); ++i)
-            scene->Tick(1.0 / 60);
-    }
+    void Seconds(double s) { window.Seconds(s); }
     PixelImage Draw(const char* keepName) {
-        StepInterpolation& interp = StepInterpolation::Of(*scene);
-        interp.BeginDraw(Time::FixedStepFraction());
-        renderer->Render();
-        interp.EndDraw();
-        PixelImage image = renderer->ReadScreen();
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            image.WritePng((std::filesystem::path(keep) / keepName).string(), error);
-        }
+        PixelImage image = window.Draw();
+        TestSupport::GameWindow::Keep(image, keepName);
         return image;
     }
     Camera& Cam() { return *CameraManager::Instance()->GetGameObject().GetComponent<Camera>(); }
 
-    TestSupport::ProjectSettingsGuard settings;
-    TestSupport::AssetRootGuard assetRoot;
-    TestSupport::TempDir dataDir;
-    std::optional<TestSupport::TestBoot> boot;
-    std::unique_ptr<AppBackend> backend;
-    std::unique_ptr<Scene> scene;
-    RenderSystem* renderer = nullptr;
+    TestSupport::GameWindow window;
 };
 
 }  // namespace

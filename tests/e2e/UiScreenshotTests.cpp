@@ -38,6 +38,7 @@
 #include "src/ui/WinPanel.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestBoot.h"
 
@@ -50,67 +51,29 @@ class UiScreens : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         LaunchOptions o = TestSupport::GameHarness::DebugOptions();
-        o.Headless = false;
-        o.WindowWidth = 540;
-        o.WindowHeight = 960;
         o.Lang = GetParam();
-        _boot = std::make_unique<TestSupport::TestBoot>(o);
-        _boot->OpenStore(_dir.Path());
-        std::string error;
-        Input::Reset();
-        _backend = CreateWindowBackend(error);
-        ASSERT_TRUE(_backend) << error;
-        ASSERT_TRUE(_backend->Init(GameInfo(), o, error)) << error;
-        _scene = std::make_unique<Scene>();
-        _scene->GetOrAddSystem<InputSystem>();
-        _backend->OnSceneCreated(*_scene);
-        _renderer = _scene->GetSystem<RenderSystem>();
-        ASSERT_TRUE(_renderer && _renderer->IsReady());
-        ASSERT_TRUE(BuildGameScene(*_scene, error)) << error;
-    }
-    void TearDown() override {
-        _scene.reset();
-        if (_backend) _backend->Shutdown();
-        _boot.reset();
+        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
     }
 
-    PixelImage Frames(int n) {
-        for (int i = 0; i < n - 1; ++i)
-            _scene->Tick(1.0 / 60.0);
-        _scene->Tick(1.0 / 60.0);
-        return _renderer->ReadScreen();
-    }
+    PixelImage Frames(int n) { return _window.Frames(n); }
     void Keep(const PixelImage& img, const std::string& name) {
-        if (const char* keep = std::getenv("BRAWNLANE_KEEP_SCREENSHOTS")) {
-            std::string error;
-            img.WritePng(
-                (std::filesystem::path(keep) / (name + "_" + GetParam() + ".png")).string(), error);
-        }
+        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
     }
-    /// Pixels within `tolerance` of `c` in the screen box [x0, x1) × [y0, y1) (y up).
     static int Count(const PixelImage& img, const Color& c, int x0, int y0, int x1, int y1,
                      int tolerance = 12) {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(img.GetHeight(), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(img.GetWidth(), x1); ++x)
-                n += bool(TestSupport::Near(img.At(x, y), c, tolerance)) ? 1 : 0;
-        return n;
+        return TestSupport::GameWindow::Count(img, c, x0, y0, x1, y1, tolerance);
     }
     void RunUntilReady() {
         for (int i = 0; i < 120 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
-            _scene->Tick(1.0 / 60.0);
+            _window.GetScene().Tick(1.0 / 60.0);
         ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
         // The screens as a player sees them: the debug mode's frame figures would lie over
         // the panels these checks read.
-        if (auto* figures = _scene->FindObjectOfType<FrameStatsOverlay>())
+        if (auto* figures = _window.GetScene().FindObjectOfType<FrameStatsOverlay>())
             figures->GetGameObject().SetActive(false);
     }
 
-    TestSupport::TempDir _dir;
-    std::unique_ptr<TestSupport::TestBoot> _boot;
-    std::unique_ptr<AppBackend> _backend;
-    std::unique_ptr<Scene> _scene;
-    RenderSystem* _renderer = nullptr;
+    TestSupport::GameWindow _window;
 };
 
 }  // namespace
@@ -182,7 +145,7 @@ TEST_P(UiScreens, WinFailAndNewItemPanels) {
     game.AddLevelGold(40);
     EventUtil::SendMessage(EventEnum::GameEndPoint);
     for (int i = 0; i < 130 && !ui.WinPanel->GetGameObject().IsActiveSelf(); ++i)
-        _scene->Tick(1.0 / 60.0);
+        _window.GetScene().Tick(1.0 / 60.0);
     ASSERT_TRUE(ui.WinPanel->GetGameObject().IsActiveSelf());
     Frames(90);
     Engine::Transform& needle = ui.WinPanel->PointerRect->GetTransform();

@@ -151,6 +151,71 @@ TEST_F(InputFrames, SdlEventsBecomeScreenPixelsWithoutSyntheticCopies) {
     EXPECT_FLOAT_EQ(Frame().x, -Input::kKeyDragSpeed * 0.02f);
 }
 
+TEST_F(InputFrames, PointsAreInTheGameAreaAndPressesOnItsBarsAreDropped) {
+    // A 1280x720 window with the picture 405 px wide in the middle (bars left and right).
+    const SdlInput::View view{1280, 720, 1280, 720, 437, 0, 405, 720};
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return SdlInput::HandleEvent(e, view);
+    };
+    auto finger = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = 5;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return SdlInput::HandleEvent(e, view);
+    };
+    struct Press {
+        const char* What;
+        bool Mouse;
+        float X, Y;  // window points, or 0..1 of the window for a finger
+    };
+    for (const Press& p : {Press{"mouse on the left bar", true, 200, 300},
+                           Press{"mouse on the right bar", true, 1100, 300},
+                           Press{"mouse just right of the area", true, 842, 300},
+                           Press{"finger on the left bar", false, 0.1f, 0.5f}}) {
+        SCOPED_TRACE(p.What);
+        if (p.Mouse) {
+            EXPECT_TRUE(mouse(SDL_MOUSEBUTTONDOWN, int(p.X), int(p.Y))) << "taken, and dropped";
+            mouse(SDL_MOUSEMOTION, int(p.X) + 30, int(p.Y));
+            Frame();
+            mouse(SDL_MOUSEBUTTONUP, int(p.X) + 30, int(p.Y));
+        } else {
+            EXPECT_TRUE(finger(SDL_FINGERDOWN, p.X, p.Y));
+            finger(SDL_FINGERMOTION, p.X + 0.02f, p.Y);
+            Frame();
+            finger(SDL_FINGERUP, p.X + 0.02f, p.Y);
+        }
+        EXPECT_EQ(Frame(), Vector2(0, 0));
+        EXPECT_FALSE(Input::GetPointerDownThisFrame());
+        EXPECT_FALSE(Input::IsPointerDown());
+    }
+
+    // In the area, points count from its bottom-left corner; a drag begun there follows the
+    // hand onto the bar.
+    mouse(SDL_MOUSEBUTTONDOWN, 437, 719);
+    Frame();
+    EXPECT_TRUE(Input::IsPointerDown());
+    EXPECT_EQ(Input::GetPointerPosition(), Vector2(0, 1));
+    mouse(SDL_MOUSEMOTION, 900, 619);
+    EXPECT_EQ(Frame(), Vector2(463, 100));
+    EXPECT_EQ(Input::GetPointerPosition(), Vector2(463, 101));
+    mouse(SDL_MOUSEBUTTONUP, 900, 619);
+    Frame();
+    EXPECT_FALSE(Input::IsPointerDown());
+}
+
 TEST_F(InputFrames, EventsPushedToSdlReachTheFrameThroughTheWindowBackend) {
     std::string error;
     auto backend = CreateWindowBackend(error);
