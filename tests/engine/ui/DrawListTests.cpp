@@ -15,9 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-json Node(const std::string& name, json components, json children = json::array()) {
-    return {{"name", name}, {"components", components}, {"children", children}};
-}
 json Group(float alpha, bool ignoreParents = false) {
     return {{"type", "CanvasGroup"}, {"Alpha", alpha}, {"IgnoreParentGroups", ignoreParents}};
 }

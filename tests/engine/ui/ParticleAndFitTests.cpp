@@ -16,10 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-json Node(const std::string& name, json components) {
-    return {{"name", name}, {"components", components}};
-}
-
 class ParticleAndFitTest : public UiScene {
 protected:
     void TearDown() override {

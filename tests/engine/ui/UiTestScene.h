@@ -21,6 +21,12 @@ namespace UiTest {
 using namespace Engine;
 
 /// A RectTransform entry of a template node.
+/// A template node: its name, its components and its children.
+inline nlohmann::json Node(const std::string& name, nlohmann::json components,
+                           nlohmann::json children = nlohmann::json::array()) {
+    return {{"name", name}, {"components", components}, {"children", children}};
+}
+
 inline nlohmann::json Rect(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos,
                            Vector2 size) {
     return {{"type", "RectTransform"},
