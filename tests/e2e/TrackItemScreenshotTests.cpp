@@ -25,6 +25,7 @@
 #include "engine/render/TextMesh.h"
 #include "src/GameBoot.h"
 #include "src/core/EventUtil.h"
+#include "src/data/ComfortSettings.h"
 #include "src/feedback/CameraManager.h"
 #include "src/game/GameManager.h"
 #include "src/game/LaunchOptions.h"
@@ -104,6 +105,19 @@ protected:
 
 int Luma(const Rgba8& c) {
     return (c.r * 3 + c.g * 6 + c.b) / 10;
+}
+
+/// The picture's mean brightness and its share of near-white pixels.
+std::pair<double, double> Brightness(const PixelImage& image) {
+    double sum = 0, white = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int l = Luma(image.At(x, y));
+            sum += l;
+            white += l > 235 ? 1 : 0;
+        }
+    const double n = double(image.GetWidth()) * image.GetHeight();
+    return {sum / n, white / n};
 }
 
 }  // namespace
@@ -208,4 +222,33 @@ TEST_F(TrackItemScreens, PickupsAndBarriersShowInTheirColoursAndTheFloorStripesP
     const long second = blue("item_floor_b.png");
     EXPECT_GT(first, 0);
     EXPECT_GT(std::abs(first - second), std::max(first, second) / 8) << "the stripes pulse";
+}
+
+// Reduced motion: the break of a wall neither shakes the camera nor lights up the screen in any
+// frame of the break (a flash would brighten the whole picture at once).
+TEST_F(TrackItemScreens, WithReducedMotionAWallBreaksWithoutAShakeOrAFlash) {
+    ASSERT_TRUE(ComfortSettings::SetReducedMotion(true));
+    for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
+        if (d->GetDiscState() == DiscState::Floor)
+            window.GetScene().DestroyImmediate(&d->GetGameObject());
+    EventUtil::SendMessage(EventEnum::GameStart);
+    Seconds(0.2);
+    Runner().UpdateDiscNum(6);
+    BrickWallItem& wall = *PlaceWall(6, 6).GetComponent<BrickWallItem>();
+    const auto [meanBefore, whiteBefore] = Brightness(Draw());
+    CameraManager& camera = *CameraManager::Instance();
+    int frame = 0;
+    for (; frame < 180 && !wall.IsBroken(); ++frame)
+        window.GetScene().Tick(1.0 / 60);
+    ASSERT_TRUE(wall.IsBroken());
+    for (int i = 0; i < 36; ++i) {
+        const PixelImage shot = Draw();
+        if (i == 3) TestSupport::GameWindow::Keep(shot, "wall_break_reduced_motion.png");
+        const auto [mean, white] = Brightness(shot);
+        EXPECT_LT(std::abs(mean - meanBefore), 25) << "frame " << i << " of the break";
+        EXPECT_LT(white, whiteBefore + 0.1) << "frame " << i << " of the break";
+        EXPECT_LE(camera.seconds, 0) << "no shake";
+        window.GetScene().Tick(1.0 / 60);
+    }
+    EXPECT_TRUE(ComfortSettings::SetReducedMotion(false));
 }
