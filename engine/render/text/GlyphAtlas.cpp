@@ -1,5 +1,10 @@
 #include "engine/render/text/GlyphAtlas.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <list>
@@ -81,6 +86,10 @@ struct GlyphAtlas::Impl {
     std::string Error;
     bool LoggedFailure = false;
     FontFace Face;
+    // The font file, mapped once: every size's face reads it (a face opened from the file's
+    // name maps the whole file again, and the CJK font is 20 MB).
+    const FT_Byte* FontData = nullptr;
+    std::size_t FontSize = 0;
     FT_Library Library = nullptr;
     FT_Stroker Stroker = nullptr;
     hb_buffer_t* Buffer = nullptr;
@@ -129,12 +138,34 @@ struct GlyphAtlas::Impl {
         if (Buffer) hb_buffer_destroy(Buffer);
         if (Stroker) FT_Stroker_Done(Stroker);
         if (Library) FT_Done_FreeType(Library);
+        if (FontData) munmap(const_cast<FT_Byte*>(FontData), FontSize);
+    }
+
+    bool MapFont() {
+        const int fd = open(Face.File.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
+            if (fd >= 0) close(fd);
+            Error = "cannot read the UI font " + Face.File;
+            return false;
+        }
+        void* data =
+            mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (data == MAP_FAILED) {
+            Error = "cannot read the UI font " + Face.File;
+            return false;
+        }
+        FontData = static_cast<const FT_Byte*>(data);
+        FontSize = static_cast<std::size_t>(st.st_size);
+        return true;
     }
 
     bool Start() {
         if (Started) return Error.empty();
         Started = true;
         if (!TextRasterizer::Get().GetFace(Face, &Error)) return false;
+        if (!MapFont()) return false;
         if (FT_Init_FreeType(&Library) != 0) {
             Error = "FreeType failed to start";
             return false;
@@ -150,7 +181,8 @@ struct GlyphAtlas::Impl {
     Font* FontOfSize(int px) {
         if (auto it = Fonts.find(px); it != Fonts.end()) return &it->second;
         Font f;
-        if (FT_New_Face(Library, Face.File.c_str(), Face.Index, &f.Face) != 0) {
+        if (FT_New_Memory_Face(Library, FontData, static_cast<FT_Long>(FontSize), Face.Index,
+                               &f.Face) != 0) {
             Error = "cannot open the UI font " + Face.File;
             return nullptr;
         }
