@@ -19,6 +19,7 @@
 #include <hb.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/text/TextKey.h"
 #include "engine/render/text/TextRasterizer.h"
 
 namespace Engine {
@@ -39,23 +40,6 @@ constexpr int kPadding = 2;
 // The layout cache's keys hold texts up to this long without growing.
 constexpr std::size_t kKeyReserve = 48;
 constexpr std::size_t kGlyphReserve = 24;
-
-struct LayoutKey {
-    std::string Text;
-    int PixelSize = 0;
-    int Outline = 0;
-    TextAlign Align = TextAlign::Left;
-    bool operator==(const LayoutKey&) const = default;
-};
-
-struct LayoutKeyHash {
-    std::size_t operator()(const LayoutKey& k) const noexcept {
-        std::size_t h = std::hash<std::string>{}(k.Text);
-        h ^= std::hash<int>{}(k.PixelSize * 131 + k.Outline * 7 + int(k.Align)) + 0x9e3779b9 +
-             (h << 6) + (h >> 2);
-        return h;
-    }
-};
 
 struct Glyph {
     int Left = 0, Top = 0, Width = 0, Rows = 0;
@@ -78,7 +62,7 @@ struct Page {
 
 struct GlyphAtlas::Impl {
     struct Entry {
-        LayoutKey Key;
+        TextKey Key;
         TextLayout Layout;
     };
 
@@ -102,8 +86,8 @@ struct GlyphAtlas::Impl {
     // Every entry exists from the start, keyed by a text no caller lays out, so that a miss
     // reuses the least recently used entry's storage and its map node.
     std::list<Entry> Lru;  // most recently used first
-    std::unordered_map<LayoutKey, std::list<Entry>::iterator, LayoutKeyHash> Index;
-    LayoutKey Lookup;
+    std::unordered_map<TextKey, std::list<Entry>::iterator, TextKeyHash> Index;
+    TextKey Lookup;
     // A line's glyph ids and pen positions before they are placed.
     struct Pen {
         const Glyph* Plain;
@@ -295,7 +279,7 @@ struct GlyphAtlas::Impl {
     }
 
     /// Lays `key` out into `out`; false when the font fails.
-    bool Compute(const LayoutKey& key, TextLayout& out) {
+    bool Compute(const TextKey& key, TextLayout& out) {
         out.Glyphs.clear();
         out.Width = out.Height = 0;
         out.Lines = 0;
@@ -403,7 +387,7 @@ const TextLayout* GlyphAtlas::Layout(std::string_view utf8, int pixelSize, int o
                                      TextAlign align) {
     Impl& m = *_impl;
     if (pixelSize <= 0) return nullptr;
-    LayoutKey& key = m.Lookup;
+    TextKey& key = m.Lookup;
     key.Text.assign(utf8);
     key.PixelSize = pixelSize;
     key.Outline = std::max(0, outlinePx);

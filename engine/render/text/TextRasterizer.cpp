@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/text/TextKey.h"
 
 namespace Engine {
 
@@ -19,28 +20,11 @@ namespace {
 
 constexpr const char* kUiFontFamily = "Noto Sans CJK SC";
 
-struct CacheKey {
-    std::string Text;
-    int PixelSize = 0;
-    int Outline = 0;
-    TextAlign Align = TextAlign::Left;
-    bool operator==(const CacheKey&) const = default;
-};
-
-struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& k) const noexcept {
-        std::size_t h = std::hash<std::string>{}(k.Text);
-        h ^= std::hash<int>{}(k.PixelSize * 131 + k.Outline * 7 + int(k.Align)) + 0x9e3779b9 +
-             (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
 }  // namespace
 
 struct TextRasterizer::Impl {
     struct Entry {
-        CacheKey Key;
+        TextKey Key;
         std::shared_ptr<const TextBitmap> Bitmap;
     };
 
@@ -50,8 +34,8 @@ struct TextRasterizer::Impl {
     std::string Error;
     std::map<int, TTF_Font*> Fonts;  // by pixel size
     std::list<Entry> Lru;            // most recently used first
-    std::unordered_map<CacheKey, std::list<Entry>::iterator, CacheKeyHash> Index;
-    CacheKey Lookup;  // the key being looked up, kept so that a cache hit allocates nothing
+    std::unordered_map<TextKey, std::list<Entry>::iterator, TextKeyHash> Index;
+    TextKey Lookup;  // the key being looked up, kept so that a cache hit allocates nothing
     std::size_t Bytes = 0;
     std::size_t Budget = 32u << 20;
     std::uint64_t NextId = 1;
@@ -105,7 +89,7 @@ struct TextRasterizer::Impl {
         }
     }
 
-    std::shared_ptr<const TextBitmap> Rasterize(const CacheKey& key) {
+    std::shared_ptr<const TextBitmap> Rasterize(const TextKey& key) {
         auto bitmap = std::make_shared<TextBitmap>();
         bitmap->Id = NextId++;
         bitmap->Lines = 1 + static_cast<int>(std::count(key.Text.begin(), key.Text.end(), '\n'));
@@ -235,7 +219,7 @@ std::shared_ptr<const TextBitmap> TextRasterizer::Render(std::string_view utf8, 
                                                          int outlinePx, TextAlign align) {
     Impl& m = *_impl;
     if (pixelSize <= 0) return nullptr;
-    CacheKey& key = m.Lookup;
+    TextKey& key = m.Lookup;
     key.Text.assign(utf8);
     key.PixelSize = pixelSize;
     key.Outline = std::max(0, outlinePx);
