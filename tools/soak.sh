@@ -9,8 +9,12 @@
 # the attempts are taken in windows of EVERY and each window's lowest count is compared.
 # Fails when the program fails (a sanitizer report stops it with an error), prints a sanitizer
 # report, prints fewer than two windows, or when a count's lowest value in the last window is
-# higher than in the first by more than 0.5 % (one object a level is over that allowance
-# within the CI form's 20 levels between windows). Idle pooled objects are printed but not
+# higher than in the base window by more than 0.5 % (one object a level is over that allowance
+# within the CI form's 20 levels between windows). The base window is the first one, or, in a
+# run of four windows or more, the one halfway through: pools grow to what the busiest level
+# asks of them during the first passes through the levels and then stay (the 500-level run
+# grows by 28 objects over its first 150 levels and not at all over the 350 after), while a
+# leak keeps growing through the second half. Idle pooled objects are printed but not
 # compared: a pool that grows shows in the objects. Resident memory may grow by at most 10 %
 # (allocator caches settle unevenly).
 set -uo pipefail
@@ -69,10 +73,11 @@ awk -v every="$every" '
     windows = int(count / every)
     if (windows < 2) { print "soak: fewer than two windows of counts"; exit 1 }
     last = windows - 1
+    base = windows >= 4 ? int(windows / 2) : 0
     bad = 0
     for (k in keys) {
-      first = low[0, k]; now = low[last, k]
-      printf "soak: lowest %s %d in the first window, %d in the last\n", k, first, now
+      first = low[base, k]; now = low[last, k]
+      printf "soak: lowest %s %d in window %d, %d in the last (%d)\n", k, first, base + 1, now, windows
       if (k == "pooled") continue
       if (k == "rss") {
         if (now > first * 1.10) {
