@@ -36,22 +36,12 @@ using namespace Engine;
 
 namespace {
 
-class PauseScreens : public ::testing::TestWithParam<const char*> {
+class PauseScreens : public TestSupport::LanguageScreens {
 protected:
     void SetUp() override {
-        LaunchOptions o = TestSupport::GameHarness::DebugOptions();
-        o.Lang = GetParam();
-        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
+        ASSERT_NO_FATAL_FAILURE(OpenIn(TestSupport::GameHarness::DebugOptions()));
     }
 
-    PixelImage Frames(int n) { return _window.Frames(n); }
-    void Keep(const PixelImage& img, const std::string& name) {
-        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
-    }
-    static int Count(const PixelImage& img, const Color& c, int x0, int y0, int x1, int y1,
-                     int tolerance = 12) {
-        return TestSupport::GameWindow::Count(img, c, x0, y0, x1, y1, tolerance);
-    }
     /// The screen box of a button of the pause panel (x0, y0, x1, y1).
     std::array<int, 4> BoxOf(const std::string& path) {
         Transform* t = PauseManager::Instance()->PausePanel->GetTransform().Find(path);
@@ -61,8 +51,6 @@ protected:
         t->GetGameObject().GetComponent<RectTransform>()->GetWorldCorners(c);
         return {int(c[0].x), int(c[0].y), int(c[2].x), int(c[2].y)};
     }
-
-    TestSupport::GameWindow _window;
 };
 
 const Color kRing{1.0f, 0xE4 / 255.0f, 0x5C / 255.0f, 1};

@@ -47,21 +47,15 @@ const Color kRed = Hex(0xE8473C);
 const Color kSwitchOff = Hex(0x56618A);
 const Color kLockGrey = Hex(0xC9D1DC);
 
-class ShopSettingsScreens : public ::testing::TestWithParam<const char*> {
+class ShopSettingsScreens : public TestSupport::LanguageScreens {
 protected:
     void SetUp() override {
-        LaunchOptions o = TestSupport::GameHarness::DefaultOptions();
-        o.Lang = GetParam();
-        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
+        ASSERT_NO_FATAL_FAILURE(OpenIn(TestSupport::GameHarness::DefaultOptions()));
         for (int i = 0; i < 600 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
             _window.GetScene().Tick(1.0 / 60.0);
         ASSERT_FALSE(UIManager::Instance()->LoadingPanelGO->IsActiveSelf());
     }
 
-    PixelImage Frames(int n) { return _window.Frames(n); }
-    void Keep(const PixelImage& img, const std::string& name) {
-        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
-    }
     /// Pixels near `c` inside the screen rectangle of `object` (shrunk by `inset` pixels).
     static int CountIn(const PixelImage& img, const Color& c, const GameObject& object,
                        int inset = 0, int tolerance = 14) {
@@ -98,8 +92,6 @@ protected:
             EXPECT_LE(bitmap->Height, rect.y + 0.5f) << text->GetGameObject().GetPath();
         }
     }
-
-    TestSupport::GameWindow _window;
 };
 
 }  // namespace

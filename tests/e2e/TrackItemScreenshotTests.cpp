@@ -88,6 +88,15 @@ protected:
             }
         return out;
     }
+    /// Starts the run with six discs on the bar and none lying ahead on the track.
+    void StartWithSixDiscs() {
+        for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
+            if (d->GetDiscState() == DiscState::Floor)
+                window.GetScene().DestroyImmediate(&d->GetGameObject());
+        EventUtil::SendMessage(EventEnum::GameStart);
+        Seconds(0.2);
+        Runner().UpdateDiscNum(6);
+    }
     GameObject& PlaceWall(float ahead, int consume) {
         TemplateRef tmpl = AssetDatabase::Load<Template>("Prefabs/Items/BrickWall");
         EXPECT_TRUE(tmpl);
@@ -123,12 +132,7 @@ std::pair<double, double> Brightness(const PixelImage& image) {
 }  // namespace
 
 TEST_F(TrackItemScreens, AWallNumberReadsOnTheBricksThenTheBricksLieScattered) {
-    for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
-        if (d->GetDiscState() == DiscState::Floor)
-            window.GetScene().DestroyImmediate(&d->GetGameObject());
-    EventUtil::SendMessage(EventEnum::GameStart);
-    Seconds(0.2);
-    Runner().UpdateDiscNum(6);
+    StartWithSixDiscs();
     GameObject& wallGo = PlaceWall(9, 6);
     BrickWallItem& wall = *wallGo.GetComponent<BrickWallItem>();
     Seconds(0.3);
@@ -228,12 +232,7 @@ TEST_F(TrackItemScreens, PickupsAndBarriersShowInTheirColoursAndTheFloorStripesP
 // frame of the break (a flash would brighten the whole picture at once).
 TEST_F(TrackItemScreens, WithReducedMotionAWallBreaksWithoutAShakeOrAFlash) {
     ASSERT_TRUE(ComfortSettings::SetReducedMotion(true));
-    for (DiscItem* d : window.GetScene().FindObjectsOfType<DiscItem>())
-        if (d->GetDiscState() == DiscState::Floor)
-            window.GetScene().DestroyImmediate(&d->GetGameObject());
-    EventUtil::SendMessage(EventEnum::GameStart);
-    Seconds(0.2);
-    Runner().UpdateDiscNum(6);
+    StartWithSixDiscs();
     BrickWallItem& wall = *PlaceWall(6, 6).GetComponent<BrickWallItem>();
     const auto [meanBefore, whiteBefore] = Brightness(Draw());
     CameraManager& camera = *CameraManager::Instance();

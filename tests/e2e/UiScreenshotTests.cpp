@@ -47,22 +47,12 @@ using namespace Engine;
 
 namespace {
 
-class UiScreens : public ::testing::TestWithParam<const char*> {
+class UiScreens : public TestSupport::LanguageScreens {
 protected:
     void SetUp() override {
-        LaunchOptions o = TestSupport::GameHarness::DebugOptions();
-        o.Lang = GetParam();
-        ASSERT_NO_FATAL_FAILURE(_window.Open(o));
+        ASSERT_NO_FATAL_FAILURE(OpenIn(TestSupport::GameHarness::DebugOptions()));
     }
 
-    PixelImage Frames(int n) { return _window.Frames(n); }
-    void Keep(const PixelImage& img, const std::string& name) {
-        TestSupport::GameWindow::Keep(img, name + "_" + GetParam() + ".png");
-    }
-    static int Count(const PixelImage& img, const Color& c, int x0, int y0, int x1, int y1,
-                     int tolerance = 12) {
-        return TestSupport::GameWindow::Count(img, c, x0, y0, x1, y1, tolerance);
-    }
     void RunUntilReady() {
         for (int i = 0; i < 120 && UIManager::Instance()->LoadingPanelGO->IsActiveSelf(); ++i)
             _window.GetScene().Tick(1.0 / 60.0);
@@ -72,8 +62,6 @@ protected:
         if (auto* figures = _window.GetScene().FindObjectOfType<FrameStatsOverlay>())
             figures->GetGameObject().SetActive(false);
     }
-
-    TestSupport::GameWindow _window;
 };
 
 }  // namespace

@@ -117,4 +117,24 @@ private:
     Engine::RenderSystem* _renderer = nullptr;
 };
 
+/// A screenshot test run once per language (its parameter: "zh_CN" or "en"): the game window
+/// opened in that language, and pictures kept under the language's name.
+class LanguageScreens : public ::testing::TestWithParam<const char*> {
+protected:
+    void OpenIn(Brawnlane::LaunchOptions options) {
+        options.Lang = GetParam();
+        ASSERT_NO_FATAL_FAILURE(_window.Open(options));
+    }
+    Engine::PixelImage Frames(int n) { return _window.Frames(n); }
+    void Keep(const Engine::PixelImage& img, const std::string& name) {
+        GameWindow::Keep(img, name + "_" + GetParam() + ".png");
+    }
+    static int Count(const Engine::PixelImage& img, const Engine::Color& c, int x0, int y0, int x1,
+                     int y1, int tolerance = 12) {
+        return GameWindow::Count(img, c, x0, y0, x1, y1, tolerance);
+    }
+
+    GameWindow _window;
+};
+
 }  // namespace TestSupport
